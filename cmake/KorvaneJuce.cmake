@@ -1,0 +1,69 @@
+# JUCE is compiled exactly once, into korvane_juce, with one set of JUCE_* definitions shared by the
+# core library, the app, the tests and the benchmarks.
+pkg_check_modules(KORVANE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+    alsa freetype2 fontconfig libpng libjpeg flac vorbis vorbisfile vorbisenc ogg zlib)
+
+add_library(korvane_juce STATIC)
+
+target_link_libraries(korvane_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_lto_flags
+        PkgConfig::KORVANE_SYSTEM_LIBS
+        ${CMAKE_DL_LIBS}
+        pthread)
+
+set(KORVANE_JUCE_DEFINITIONS
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_VST=0
+    JUCE_PLUGINHOST_LADSPA=0
+    JUCE_PLUGINHOST_LV2=0
+    JUCE_PLUGINHOST_AU=0
+    JUCE_ALSA=1
+    JUCE_JACK=1
+    JUCE_USE_CURL=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    JUCE_USE_MP3AUDIOFORMAT=1
+    JUCE_INCLUDE_FLAC_CODE=0
+    JUCE_INCLUDE_OGGVORBIS_CODE=0
+    JUCE_INCLUDE_PNGLIB_CODE=0
+    JUCE_INCLUDE_JPEGLIB_CODE=0
+    JUCE_INCLUDE_ZLIB_CODE=0
+    JUCE_USE_XRANDR=1
+    JUCE_USE_XINERAMA=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_APPLICATION_NAME_STRING="Korvane"
+    JUCE_APPLICATION_VERSION_STRING="0.1.0")
+
+target_compile_definitions(korvane_juce PUBLIC ${KORVANE_JUCE_DEFINITIONS})
+
+# The module headers are needed by everything that links korvane_juce.
+get_target_property(_korvane_juce_includes juce::juce_core INTERFACE_INCLUDE_DIRECTORIES)
+target_include_directories(korvane_juce SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
+target_include_directories(korvane_juce SYSTEM PUBLIC
+    "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+
+# JUCE's own sources are third-party code: their warnings are not ours to fix.
+target_compile_options(korvane_juce PRIVATE -w)
+
+# Our own targets use this for warnings.
+add_library(korvane_warnings INTERFACE)
+target_compile_options(korvane_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)

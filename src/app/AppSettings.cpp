@@ -1,0 +1,44 @@
+#include "app/AppSettings.h"
+
+namespace
+{
+juce::PropertiesFile::Options optionsFor(const juce::String& storageName)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = storageName;
+    options.folderName = storageName;
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 3000;
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    return options;
+}
+} // namespace
+
+juce::ApplicationProperties& AppSettings::get()
+{
+    // Lives until the process ends; the process is ended without running static destructors anyway.
+    static auto* properties = [] {
+        auto* p = new juce::ApplicationProperties();
+        p->setStorageParameters(optionsFor("Korvane"));
+        return p;
+    }();
+    return *properties;
+}
+
+void AppSettings::configure(bool automationRun)
+{
+    get().setStorageParameters(optionsFor(automationRun ? "KorvaneAuto" : "Korvane"));
+}
+
+juce::PropertiesFile& AppSettings::user()
+{
+    return *get().getUserSettings();
+}
+
+juce::File AppSettings::fileFor(const juce::String& storageName)
+{
+    return optionsFor(storageName).getDefaultFile();
+}

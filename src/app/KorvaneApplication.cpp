@@ -1,0 +1,4 @@
+#include "app/KorvaneApplication.h"
+
+void KorvaneApplication::initialise(const juce::String&) {}
+void KorvaneApplication::shutdown() {}
