@@ -1,0 +1,15 @@
+#include "session/FreshInstanceFactory.h"
+
+#include "session/LoadConstants.h"
+#include "session/SharedInstance.h"
+
+FreshInstanceFunction makeFreshInstanceFactory(juce::AudioPluginFormatManager& formatManager,
+                                               const juce::PluginDescription& description)
+{
+    return [&formatManager, description](double, int)
+    {
+        juce::String ignoredError;
+        return makeSharedInstance(
+            formatManager.createPluginInstance(description, loadSampleRate, loadBlockSize, ignoredError));
+    };
+}

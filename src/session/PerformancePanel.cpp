@@ -1,0 +1,56 @@
+#include "session/PerformancePanel.h"
+
+#include "app/LanguageTable.h"
+#include "app/Palette.h"
+
+PerformancePanel::PerformancePanel()
+{
+    timeSpanChooser.addItem(tr("Last 1 min"), 60);
+    timeSpanChooser.addItem(tr("Last 5 min"), 300);
+    timeSpanChooser.addItem(tr("Last 10 min"), 600);
+    timeSpanChooser.setSelectedId(60, juce::dontSendNotification);
+
+    measureLatencyButton.setButtonText(tr("Measure the latency now"));
+    measureEvery10sSwitch.setButtonText(tr("Measure every 10 s"));
+    clearGraphsButton.setButtonText(tr("Clear graphs"));
+
+    latencyLabel.setFont(uiFont(12.0f, juce::Font::plain));
+    latencyLabel.setColour(juce::Label::textColourId, juce::Colour(Palette::label));
+
+    for (auto* control :
+         std::initializer_list<juce::Component*>{&timeSpanChooser, &measureLatencyButton,
+                                                 &measureEvery10sSwitch, &clearGraphsButton, &latencyLabel})
+        addAndMakeVisible(control);
+}
+
+void PerformancePanel::addGraph(juce::Component& graph)
+{
+    graphs.push_back(&graph);
+    addAndMakeVisible(graph);
+    resized();
+}
+
+void PerformancePanel::resized()
+{
+    auto area = getLocalBounds().reduced(6);
+
+    auto row = area.removeFromTop(30);
+    timeSpanChooser.setBounds(row.removeFromLeft(130));
+    row.removeFromLeft(8);
+    measureLatencyButton.setBounds(row.removeFromLeft(190));
+    row.removeFromLeft(8);
+    measureEvery10sSwitch.setBounds(row.removeFromLeft(160));
+    row.removeFromLeft(8);
+    clearGraphsButton.setBounds(row.removeFromLeft(110));
+    row.removeFromLeft(10);
+    latencyLabel.setBounds(row);
+
+    // Each graph gets a quarter of the height below the row; the last one takes whatever is left.
+    const auto graphHeight = area.getHeight() / 4;
+
+    for (size_t i = 0; i < graphs.size(); ++i)
+    {
+        auto slot = i + 1 < graphs.size() ? area.removeFromTop(graphHeight) : area;
+        graphs[i]->setBounds(slot.reduced(0, 3));
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+/** Driving the analysis from the session page's timer: as many steps per tick as fit in a time budget. */
+
+/** Steps start in one tick only while less than this has passed since the tick began. */
+constexpr double probeTickBudgetMs = 14.0;
+
+/** What one tick did. */
+struct ProbeTickOutcome
+{
+    int stepsRun = 0;
+    bool finished = false; // every step of the analysis has run
+};
+
+/** Runs steps of the analysis until none is left or `budgetMs` have passed since the call began, checking the
+    time before each step, so that a tick always runs at least one step and a slow step runs alone. After each
+    step `writeLine` gets "done/total label" (the [PROBE] log text). `Probe` offers step(), stepsDone,
+    totalSteps and stepLabel. Message thread. */
+template <typename Probe>
+ProbeTickOutcome runProbeSteps(Probe& probe, double budgetMs, const std::function<double()>& nowMs,
+                               const std::function<void(const juce::String&)>& writeLine)
+{
+    ProbeTickOutcome outcome;
+    const auto tickStartMs = nowMs();
+
+    while (probe.stepsDone < probe.totalSteps && nowMs() - tickStartMs < budgetMs)
+    {
+        probe.step();
+        ++outcome.stepsRun;
+        writeLine(juce::String(probe.stepsDone) + "/" + juce::String(probe.totalSteps) + " " +
+                  probe.stepLabel);
+    }
+
+    outcome.finished = probe.stepsDone >= probe.totalSteps;
+    return outcome;
+}
+
+/** The progress bar's value: done / total, where a total below 2 counts as 1. */
+inline double analysisProgress(int stepsDone, int totalSteps)
+{
+    return (double)stepsDone / (double)juce::jmax(1, totalSteps);
+}
+
+/** The status line while analysing (translated lead text, step label and count). */
+juce::String analysingStatusText(const juce::String& stepLabel, int stepsDone, int totalSteps);
+
+/** The status line once the page is ready (translated). */
+juce::String readyStatusText();

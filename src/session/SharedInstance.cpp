@@ -1,0 +1,13 @@
+#include "session/SharedInstance.h"
+
+#include "session/Graveyard.h"
+
+std::shared_ptr<juce::AudioPluginInstance>
+makeSharedInstance(std::unique_ptr<juce::AudioPluginInstance> instance)
+{
+    if (instance == nullptr)
+        return {};
+
+    return {instance.release(),
+            [](juce::AudioPluginInstance* released) { kv::Graveyard::get().add(released); }};
+}
