@@ -1,12 +1,15 @@
 #include "app/AppSettings.h"
 
+#include "platform/SpecialFolders.h"
+
 namespace
 {
 juce::PropertiesFile::Options optionsFor(const juce::String& storageName)
 {
     juce::PropertiesFile::Options options;
     options.applicationName = storageName;
-    options.folderName = storageName;
+    // The user's application data folder of this system (~/.config/<name>), not a folder in the home itself.
+    options.folderName = userSettingsFolder(storageName).getFullPathName();
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
     options.storageFormat = juce::PropertiesFile::storeAsXML;

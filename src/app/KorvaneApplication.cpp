@@ -1,4 +1,72 @@
 #include "app/KorvaneApplication.h"
 
-void KorvaneApplication::initialise(const juce::String&) {}
-void KorvaneApplication::shutdown() {}
+#include "app/AppIcon.h"
+#include "app/AppSettings.h"
+#include "app/CommandLine.h"
+#include "app/LanguageTable.h"
+#include "app/MainComponent.h"
+#include "app/Palette.h"
+#include "platform/ProcessExit.h"
+#include "session/Graveyard.h"
+#include "session/SessionLog.h"
+
+KorvaneApplication::KorvaneApplication() = default;
+KorvaneApplication::~KorvaneApplication() = default;
+
+KorvaneApplication::MainWindow::MainWindow(const juce::String& name)
+    : juce::DocumentWindow(name, juce::Colour(Palette::background), juce::DocumentWindow::allButtons, true)
+{
+    const auto icon = loadAppIcon();
+    if (icon.isValid())
+        setIcon(icon);
+
+    auto content = std::make_unique<MainComponent>();
+    mainComponent = content.get();
+    setUsingNativeTitleBar(true);
+    setContentOwned(content.release(), true);
+    setResizable(true, true);
+    setResizeLimits(980, 620, 4000, 3000);
+
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    centreWithSize(juce::jmin(1280, area.getWidth() - 40), juce::jmin(880, area.getHeight() - 60));
+    setVisible(true);
+
+    if (icon.isValid())
+        if (auto* peer = getPeer())
+            peer->setIcon(icon);
+}
+
+void KorvaneApplication::MainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+void KorvaneApplication::initialise(const juce::String&)
+{
+    const auto arguments = getCommandLineParameterArray();
+    const auto options = parseCommandLine(arguments);
+
+    AppSettings::configure(options.automationRun);
+
+    const auto language = options.hasLanguage
+                              ? options.language
+                              : AppSettings::user().getValue(AppSettings::language, AppSettings::defaultLanguage);
+    japaneseUi = language == "ja";
+    LanguageTable::loadCsv();
+
+    mainWindow = std::make_unique<MainWindow>(getApplicationName());
+    if (options.windowWidth > 0)
+        mainWindow->centreWithSize(options.windowWidth, options.windowHeight);
+
+    if (!options.automationRun && options.pluginToOpen != juce::File())
+        mainWindow->getMainComponent()->openPluginFile(options.pluginToOpen);
+}
+
+void KorvaneApplication::shutdown()
+{
+    mainWindow.reset();
+    SessionLog::get().shutdown();
+    AppSettings::get().closeFiles();
+    kv::Graveyard::get().abandonAll();
+    exitProcessNow(getApplicationReturnValue());
+}

@@ -1,12 +1,35 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class MainComponent;
+
+/** The application object: start-up, the one main window, and a shut-down that ends the process at once so that
+    no plug-in module is unloaded and no plug-in destructor runs at exit. Message thread only. */
 class KorvaneApplication : public juce::JUCEApplication
 {
 public:
+    KorvaneApplication();
+    ~KorvaneApplication() override;
+
     const juce::String getApplicationName() override { return "Korvane"; }
     const juce::String getApplicationVersion() override { return "0.1.0"; }
     bool moreThanOneInstanceAllowed() override { return true; }
-    void initialise(const juce::String&) override;
+    void initialise(const juce::String& commandLine) override;
     void shutdown() override;
+    void systemRequestedQuit() override { quit(); }
+
+    /** The main window; it owns its MainComponent as content. */
+    class MainWindow : public juce::DocumentWindow
+    {
+    public:
+        explicit MainWindow(const juce::String& name);
+        void closeButtonPressed() override;
+        MainComponent* getMainComponent() const { return mainComponent; }
+
+    private:
+        MainComponent* mainComponent = nullptr;
+    };
+
+private:
+    std::unique_ptr<MainWindow> mainWindow;
 };

@@ -1,0 +1,139 @@
+#include "app/MainComponent.h"
+
+#include "app/AppSettings.h"
+#include "app/LanguageTable.h"
+#include "app/Palette.h"
+#include "platform/SpecialFolders.h"
+#include "selection/ListPanel.h"
+#include "selection/StartPanel.h"
+#include "session/SessionComponent.h"
+
+MainComponent::MainComponent()
+{
+    formatManager.addFormat(new juce::VST3PluginFormat());
+    showStartPage();
+    setSize(1280, 880);
+}
+
+MainComponent::~MainComponent()
+{
+    // The page first: a session page must never outlive the managers it was given.
+    page.reset();
+    fileChooser.reset();
+}
+
+void MainComponent::post(std::function<void(MainComponent&)> change)
+{
+    juce::Component::SafePointer<MainComponent> self(this);
+    juce::MessageManager::callAsync([self, change = std::move(change)] {
+        if (self != nullptr)
+            change(*self);
+    });
+}
+
+void MainComponent::setPage(std::unique_ptr<juce::Component> newPage)
+{
+    page = std::move(newPage);
+    addAndMakeVisible(*page);
+    page->toFront(false);
+    page->setBounds(getLocalBounds());
+}
+
+void MainComponent::showStartPage()
+{
+    auto start = std::make_unique<StartPanel>();
+    start->onOpenFile = [this] { choosePluginFile(); };
+    start->onShowList = [this] { showListPage(); };
+    start->onLanguageChanged = [this](bool japanese) {
+        japaneseUi = japanese;
+        LanguageTable::loadCsv();
+        AppSettings::user().setValue(AppSettings::language, japanese ? "ja" : "en");
+        AppSettings::user().saveIfNeeded();
+        post([](MainComponent& main) { main.showStartPage(); });
+    };
+    setPage(std::move(start));
+}
+
+void MainComponent::showListPage()
+{
+    auto list = std::make_unique<ListPanel>(formatManager);
+    list->onBack = [this] { post([](MainComponent& main) { main.showStartPage(); }); };
+    list->onOpen = [this](const juce::PluginDescription& description) {
+        post([description](MainComponent& main) { main.showSession(description); });
+    };
+    setPage(std::move(list));
+}
+
+void MainComponent::showSession(const juce::PluginDescription& description)
+{
+    auto session = std::make_unique<SessionComponent>(description, deviceManager, formatManager);
+    session->onBack = [this] { post([](MainComponent& main) { main.showStartPage(); }); };
+    setPage(std::move(session));
+}
+
+void MainComponent::choosePluginFile()
+{
+    const auto start = AppSettings::user().getValue(AppSettings::lastDirectory,
+                                                    pluginChooserDefaultFolder().getFullPathName());
+    fileChooser = std::make_unique<juce::FileChooser>(tr("Choose a VST3 plug-in (.vst3 file or folder)"),
+                                                      juce::File(start), "*.vst3", false, false, nullptr);
+
+    constexpr int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                          juce::FileBrowserComponent::canSelectDirectories;
+    juce::Component::SafePointer<MainComponent> self(this);
+    fileChooser->launchAsync(flags, [self](const juce::FileChooser& chooser) {
+        const auto chosen = chooser.getResult();
+        if (self == nullptr || chosen == juce::File())
+            return;
+        AppSettings::user().setValue(AppSettings::lastDirectory, chosen.getParentDirectory().getFullPathName());
+        AppSettings::user().saveIfNeeded();
+        self->openPluginFile(chosen);
+    });
+}
+
+void MainComponent::openPluginFile(const juce::File& file)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    for (auto* format : formatManager.getFormats())
+        format->findAllTypesForFile(found, file.getFullPathName());
+
+    if (found.isEmpty())
+    {
+        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Korvane",
+                                               tr("No VST3 plug-in was found in:") + "\n" + file.getFullPathName());
+        return;
+    }
+
+    if (found.size() == 1)
+    {
+        showSession(*found.getFirst());
+        return;
+    }
+
+    std::vector<juce::PluginDescription> choices;
+    juce::PopupMenu menu;
+    menu.addSectionHeader(
+        tr("This file contains {n} plug-ins. Choose one:").replace("{n}", juce::String(found.size())));
+    for (auto* description : found)
+    {
+        choices.push_back(*description);
+        menu.addItem((int)choices.size(), description->name + "   (" + description->manufacturerName + ")");
+    }
+
+    juce::Component::SafePointer<MainComponent> self(this);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), [self, choices](int result) {
+        if (self != nullptr && result >= 1 && result <= (int)choices.size())
+            self->showSession(choices[(size_t)result - 1]);
+    });
+}
+
+void MainComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(Palette::background));
+}
+
+void MainComponent::resized()
+{
+    if (page != nullptr)
+        page->setBounds(getLocalBounds());
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_devices/juce_audio_devices.h>
+
+/** The main window's content. Owns the program-wide device and plug-in format managers and shows exactly one
+    page: the start page, the plug-in list or the session page of one plug-in. Message thread only.
+
+    Pages ask for a page change through callbacks; changes asked for by a page are posted, because the page that
+    asks is destroyed by the change. */
+class MainComponent : public juce::Component
+{
+public:
+    MainComponent();
+    ~MainComponent() override;
+
+    void showStartPage();
+    void showListPage();
+    void showSession(const juce::PluginDescription& description);
+
+    /** Finds the plug-ins in a chosen .vst3 file or bundle folder and opens one of them: a warning when there is
+        none, the session at once for one, a menu for several. */
+    void openPluginFile(const juce::File& file);
+
+    /** Opens the plug-in file chooser; its result goes to openPluginFile. */
+    void choosePluginFile();
+
+    juce::AudioDeviceManager& getDeviceManager() { return deviceManager; }
+    juce::AudioPluginFormatManager& getFormatManager() { return formatManager; }
+    juce::Component* getPage() const { return page.get(); }
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void setPage(std::unique_ptr<juce::Component> newPage);
+    void post(std::function<void(MainComponent&)> change);
+
+    juce::AudioDeviceManager deviceManager;
+    juce::AudioPluginFormatManager formatManager;
+    std::unique_ptr<juce::Component> page;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
+};
