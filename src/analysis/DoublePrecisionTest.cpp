@@ -1,0 +1,56 @@
+#include "analysis/DoublePrecisionTest.h"
+
+#include "analysis/EnabledChannels.h"
+#include "analysis/OutputCheck.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int blocks = 8;
+constexpr int noiseSeed = 99;
+constexpr double noiseAmplitude = 0.1;
+} // namespace
+
+bool runDoublePrecisionTest(juce::AudioPluginInstance& instance)
+{
+    instance.releaseResources();
+    instance.setProcessingPrecision(juce::AudioProcessor::doublePrecision);
+    instance.setRateAndBufferSizeDetails(sampleRate, blockSize);
+    instance.prepareToPlay(sampleRate, blockSize);
+
+    const auto channels =
+        std::max({1, countEnabledChannels(instance, true), countEnabledChannels(instance, false)});
+    juce::AudioBuffer<double> buffer(channels, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random(noiseSeed);
+    bool valid = true;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int k = 0; k < channels; ++k)
+        {
+            auto* samples = buffer.getWritePointer(k);
+
+            for (int j = 0; j < blockSize; ++j)
+                samples[j] = (2.0 * random.nextDouble() - 1.0) * noiseAmplitude;
+        }
+
+        instance.processBlock(buffer, midi);
+
+        for (int k = 0; k < channels; ++k)
+        {
+            const auto* samples = buffer.getReadPointer(k);
+
+            for (int j = 0; j < blockSize; ++j)
+                if (isInvalidSample(samples[j]))
+                    valid = false;
+        }
+    }
+
+    instance.releaseResources();
+    instance.setProcessingPrecision(juce::AudioProcessor::singlePrecision);
+    return valid;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdio>
+
+/** A number in the general format with at most 6 significant digits, as standard stream output writes a
+   double (44100, 0.5, 812.345). */
+inline juce::String plainNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}

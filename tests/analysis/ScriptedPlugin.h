@@ -1,0 +1,97 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
+
+/** An in-process plug-in whose latency, 64-bit support and output a test scripts, and which records how the
+    host prepared, released and processed it. Lets the analysis be checked sample by sample without a VST3
+   module. */
+class ScriptedPlugin : public juce::AudioPluginInstance
+{
+public:
+    struct Prepare
+    {
+        double sampleRate;
+        int blockSize;
+        bool doublePrecision;
+    };
+
+    using Buses = juce::AudioProcessor::BusesProperties;
+
+    explicit ScriptedPlugin(const Buses& buses = stereoEffect()) : juce::AudioPluginInstance(buses) {}
+
+    static Buses stereoEffect()
+    {
+        return Buses()
+            .withInput("Input", juce::AudioChannelSet::stereo())
+            .withOutput("Output", juce::AudioChannelSet::stereo());
+    }
+
+    int latency = 0; // reported from the first prepare on
+    bool reportsDoublePrecision = false;
+    // Called after the input was recorded; the block index counts from 0 at each prepare.
+    std::function<void(juce::AudioBuffer<float>&, int block)> onProcess;
+    std::function<void(juce::AudioBuffer<double>&, int block)> onProcessDouble;
+
+    std::vector<Prepare> prepares;
+    int releases = 0;
+    int blocksSincePrepare = 0;
+    std::vector<float> fedSincePrepare; // every sample of every block as it arrived, channel after channel
+
+    void prepareToPlay(double sampleRate, int blockSize) override
+    {
+        prepares.push_back({sampleRate, blockSize, isUsingDoublePrecision()});
+        blocksSincePrepare = 0;
+        fedSincePrepare.clear();
+        setLatencySamples(latency);
+    }
+
+    void releaseResources() override { ++releases; }
+
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        for (int k = 0; k < buffer.getNumChannels(); ++k)
+            fedSincePrepare.insert(fedSincePrepare.end(), buffer.getReadPointer(k),
+                                   buffer.getReadPointer(k) + buffer.getNumSamples());
+
+        if (onProcess)
+            onProcess(buffer, blocksSincePrepare);
+
+        ++blocksSincePrepare;
+    }
+
+    void processBlock(juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) override
+    {
+        if (onProcessDouble)
+            onProcessDouble(buffer, blocksSincePrepare);
+
+        ++blocksSincePrepare;
+    }
+
+    bool supportsDoublePrecisionProcessing() const override { return reportsDoublePrecision; }
+
+    void fillInPluginDescription(juce::PluginDescription& description) const override
+    {
+        description.name = "Scripted";
+        description.pluginFormatName = "Scripted";
+        description.isInstrument = getTotalNumInputChannels() == 0 && getTotalNumOutputChannels() > 0;
+        description.numInputChannels = getTotalNumInputChannels();
+        description.numOutputChannels = getTotalNumOutputChannels();
+    }
+
+    const juce::String getName() const override { return "Scripted"; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+};
