@@ -5,11 +5,15 @@
 #include "app/Palette.h"
 #include "platform/SpecialFolders.h"
 #include "selection/ListPanel.h"
+#include "selection/PluginChoiceMenu.h"
 #include "selection/StartPanel.h"
 #include "session/SessionComponent.h"
 
 MainComponent::MainComponent()
 {
+    showWarning = [](const juce::String& message) {
+        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Korvane", message);
+    };
     formatManager.addFormat(new juce::VST3PluginFormat());
     showStartPage();
     setSize(1280, 880);
@@ -99,8 +103,7 @@ void MainComponent::openPluginFile(const juce::File& file)
 
     if (found.isEmpty())
     {
-        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Korvane",
-                                               tr("No VST3 plug-in was found in:") + "\n" + file.getFullPathName());
+        showWarning(tr("No VST3 plug-in was found in:") + "\n" + file.getFullPathName());
         return;
     }
 
@@ -111,17 +114,12 @@ void MainComponent::openPluginFile(const juce::File& file)
     }
 
     std::vector<juce::PluginDescription> choices;
-    juce::PopupMenu menu;
-    menu.addSectionHeader(
-        tr("This file contains {n} plug-ins. Choose one:").replace("{n}", juce::String(found.size())));
     for (auto* description : found)
-    {
         choices.push_back(*description);
-        menu.addItem((int)choices.size(), description->name + "   (" + description->manufacturerName + ")");
-    }
 
     juce::Component::SafePointer<MainComponent> self(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), [self, choices](int result) {
+    makePluginChoiceMenu(choices).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
+                                                [self, choices](int result) {
         if (self != nullptr && result >= 1 && result <= (int)choices.size())
             self->showSession(choices[(size_t)result - 1]);
     });

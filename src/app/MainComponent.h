@@ -24,6 +24,9 @@ public:
     /** Opens the plug-in file chooser; its result goes to openPluginFile. */
     void choosePluginFile();
 
+    /** Shows a warning to the user; an asynchronous message box titled "Korvane" unless replaced. */
+    std::function<void(const juce::String& message)> showWarning;
+
     juce::AudioDeviceManager& getDeviceManager() { return deviceManager; }
     juce::AudioPluginFormatManager& getFormatManager() { return formatManager; }
     juce::Component* getPage() const { return page.get(); }

@@ -1,0 +1,106 @@
+#include "app/AppSettings.h"
+#include "support/AppProcess.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+// The program as a user starts it, on the virtual display: window size, language, a plain argument, quitting.
+namespace
+{
+const juce::File artefacts{KORVANE_ARTEFACT_DIR};
+
+struct StartCase
+{
+    const char* name;
+    juce::StringArray arguments;
+    int width;
+    int height;
+};
+} // namespace
+
+TEST(ApplicationEndToEnd, StartsAtItsSizeInEitherLanguageAndQuitsWithZero)
+{
+    // Under the test display (1920 x 1080, no panels) the computed size is the full 1280 x 880.
+    const StartCase cases[] = {
+        {"start-page-en", {}, 1280, 880},
+        {"start-page-ja", {"--lang", "ja", "--size", "1000x700"}, 1000, 700},
+        {"start-page-bad-size", {"--size", "0x600"}, 1280, 880},
+    };
+    for (const auto& c : cases)
+    {
+        TemporaryHome home;
+        AppProcess app(c.arguments);
+        ASSERT_TRUE(app.waitForWindow("Korvane")) << c.name;
+        const auto geometry = app.geometry();
+        EXPECT_EQ(geometry.width, c.width) << c.name;
+        EXPECT_EQ(geometry.height, c.height) << c.name;
+        EXPECT_TRUE(app.screenshot(artefacts.getChildFile(juce::String(c.name) + ".png")));
+        EXPECT_EQ(app.close(), 0) << c.name;
+
+        // --lang is never stored; the settings file is written at shut-down.
+        const auto settings = AppSettings::fileFor("Korvane");
+        EXPECT_TRUE(settings.existsAsFile()) << c.name;
+        EXPECT_FALSE(settings.loadFileAsString().contains("\"ja\"")) << c.name;
+    }
+}
+
+TEST(ApplicationEndToEnd, PlainArgumentWithoutPluginShowsTheWarning)
+{
+    TemporaryHome home;
+    const auto folder = home.folder().getChildFile("No plug-in here");
+    folder.createDirectory();
+
+    AppProcess app({folder.getFullPathName()});
+    ASSERT_TRUE(app.waitForWindow("Korvane"));
+    // The message box is a second top-level window with the program's title.
+    for (int i = 0; i < 100 && app.countWindows("Korvane") < 2; ++i)
+        juce::Thread::sleep(100);
+    EXPECT_EQ(app.countWindows("Korvane"), 2);
+    EXPECT_TRUE(app.screenshot(artefacts.getChildFile("start-page-no-plugin-warning.png")));
+    EXPECT_EQ(app.close(), 0);
+}
+
+TEST(ApplicationEndToEnd, TwoCopiesRunAtOnce)
+{
+    TemporaryHome home;
+    AppProcess first({});
+    AppProcess second({});
+    ASSERT_TRUE(first.waitForWindow("Korvane"));
+    ASSERT_TRUE(second.waitForWindow("Korvane"));
+    EXPECT_TRUE(first.isRunning());
+    EXPECT_TRUE(second.isRunning());
+    EXPECT_EQ(first.close(), 0);
+    EXPECT_EQ(second.close(), 0);
+}
+
+TEST(ApplicationEndToEnd, QuittingWithAPluginOpenClosesTheLogAndLeavesInstancesAlone)
+{
+    TemporaryHome home;
+    const auto record = home.folder().getChildFile("lifecycle.txt");
+    setenv("KORVANE_FIXTURE_LOG", record.getFullPathName().toRawUTF8(), 1);
+    const auto logs = juce::File(KORVANE_APP_PATH).getParentDirectory().getChildFile("Log");
+    const auto startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
+
+    AppProcess app({juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3").getFullPathName()});
+    ASSERT_TRUE(app.waitForWindow("Korvane"));
+    for (int i = 0; i < 100 && !record.loadFileAsString().contains(" Gain 1 created"); ++i)
+        juce::Thread::sleep(100);
+    juce::Thread::sleep(500);
+    EXPECT_EQ(app.close(), 0);
+    unsetenv("KORVANE_FIXTURE_LOG");
+
+    EXPECT_TRUE(record.loadFileAsString().contains(" Gain 1 created"));
+    EXPECT_FALSE(record.loadFileAsString().contains(" Gain 1 destroyed"))
+        << "the main instance must be abandoned at exit, not deleted";
+
+    juce::File newest;
+    for (const auto& file : logs.findChildFiles(juce::File::findFiles, false, "Korvane_Fixture_Gain_*.txt"))
+        if (file.getLastModificationTime() >= startedAt &&
+            (newest == juce::File() || file.getLastModificationTime() > newest.getLastModificationTime()))
+            newest = file;
+    ASSERT_TRUE(newest.existsAsFile());
+    const auto logLines = juce::StringArray::fromLines(newest.loadFileAsString().trimEnd());
+    ASSERT_GE(logLines.size(), 2);
+    EXPECT_TRUE(logLines[logLines.size() - 2].endsWith("[SESSION] closed")) << logLines[logLines.size() - 2];
+    EXPECT_TRUE(logLines[logLines.size() - 1].endsWith("[END] log closed")) << logLines[logLines.size() - 1];
+}

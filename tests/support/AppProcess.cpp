@@ -1,0 +1,191 @@
+#include "support/AppProcess.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+struct DisplayConnection
+{
+    Display* display = XOpenDisplay(nullptr);
+    ~DisplayConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+};
+
+juce::String windowTitle(Display* display, Window window)
+{
+    XTextProperty property;
+    if (XGetWMName(display, window, &property) == 0 || property.value == nullptr)
+        return {};
+    juce::String title(juce::CharPointer_UTF8((const char*)property.value), property.nitems);
+    XFree(property.value);
+    return title;
+}
+
+long windowPid(Display* display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+    long pid = -1;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining,
+                           &data) == Success &&
+        data != nullptr)
+    {
+        if (items == 1 && format == 32)
+            pid = *(const long*)data;
+        XFree(data);
+    }
+    return pid;
+}
+
+bool isMapped(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+std::vector<Window> mappedWindowsTitled(Display* display, const juce::String& title, int pid)
+{
+    std::vector<Window> found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return found;
+    for (unsigned int i = 0; i < count; ++i)
+        if (isMapped(display, children[i]) && windowTitle(display, children[i]) == title &&
+            windowPid(display, children[i]) == pid)
+            found.push_back(children[i]);
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+} // namespace
+
+extern char** environ;
+
+AppProcess::AppProcess(const juce::StringArray& arguments)
+{
+    std::vector<std::string> strings{KORVANE_APP_PATH};
+    for (const auto& argument : arguments)
+        strings.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& string : strings)
+        argv.push_back(string.data());
+    argv.push_back(nullptr);
+
+    pid_t child = -1;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
+        pid = child;
+}
+
+AppProcess::~AppProcess()
+{
+    if (isRunning())
+    {
+        kill(pid, SIGKILL);
+        waitForExit(5000);
+    }
+}
+
+bool AppProcess::isRunning()
+{
+    if (pid <= 0)
+        return false;
+    int status = 0;
+    const auto result = waitpid(pid, &status, WNOHANG);
+    if (result == 0)
+        return true;
+    if (result == pid)
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid = -1;
+    return false;
+}
+
+bool AppProcess::waitForExit(int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    while (isRunning())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::Thread::sleep(20);
+    }
+    return true;
+}
+
+bool AppProcess::waitForWindow(const juce::String& title, int timeoutMs)
+{
+    DisplayConnection connection;
+    if (connection.display == nullptr)
+        return false;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    const int ownPid = pid;
+    while (juce::Time::getMillisecondCounter() < deadline && isRunning())
+    {
+        const auto windows = mappedWindowsTitled(connection.display, title, ownPid);
+        if (!windows.empty())
+        {
+            window = windows.front();
+            juce::Thread::sleep(300); // let the program finish its first layout and paint
+            return true;
+        }
+        juce::Thread::sleep(50);
+    }
+    return false;
+}
+
+int AppProcess::countWindows(const juce::String& title) const
+{
+    DisplayConnection connection;
+    return connection.display == nullptr ? 0 : (int)mappedWindowsTitled(connection.display, title, pid).size();
+}
+
+AppProcess::Geometry AppProcess::geometry() const
+{
+    DisplayConnection connection;
+    Geometry result;
+    XWindowAttributes attributes;
+    if (connection.display != nullptr && window != 0 && XGetWindowAttributes(connection.display, window, &attributes))
+        result = {attributes.x, attributes.y, attributes.width, attributes.height};
+    return result;
+}
+
+bool AppProcess::screenshot(const juce::File& png) const
+{
+    png.getParentDirectory().createDirectory();
+    juce::ChildProcess importer;
+    if (!importer.start(juce::StringArray{"import", "-window", "root", png.getFullPathName()}))
+        return false;
+    importer.waitForProcessToFinish(20000);
+    return png.existsAsFile();
+}
+
+int AppProcess::close(int timeoutMs)
+{
+    DisplayConnection connection;
+    if (connection.display != nullptr && window != 0)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(connection.display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long)XInternAtom(connection.display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(connection.display, window, False, NoEventMask, &event);
+        XFlush(connection.display);
+    }
+    return waitForExit(timeoutMs) ? exitCode : -1;
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <juce_core/juce_core.h>
+
+/** Runs the built Korvane program as a child process on the current X display, finds its main window, and
+    closes it the way a window manager's close button does (WM_DELETE_WINDOW). For end-to-end tests. */
+class AppProcess
+{
+public:
+    struct Geometry
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    /** Starts the program with the arguments; the environment (HOME etc.) is inherited. */
+    explicit AppProcess(const juce::StringArray& arguments);
+    ~AppProcess();
+
+    /** Waits until a top-level window with this title is mapped; false after the timeout. */
+    bool waitForWindow(const juce::String& title, int timeoutMs = 20000);
+
+    /** The number of this process's mapped top-level windows of that title (its message boxes share the title). */
+    int countWindows(const juce::String& title) const;
+
+    Geometry geometry() const;
+
+    /** Writes a PNG of the whole screen (the program's windows are all there is under Xvfb). */
+    bool screenshot(const juce::File& png) const;
+
+    /** Asks the main window to close and waits for the process; returns its exit code, or -1 on time-out. */
+    int close(int timeoutMs = 20000);
+
+    bool isRunning();
+
+private:
+    bool waitForExit(int timeoutMs);
+
+    int pid = -1;
+    int exitCode = -1;
+    unsigned long window = 0;
+};
