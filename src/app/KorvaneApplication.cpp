@@ -53,6 +53,7 @@ void KorvaneApplication::initialise(const juce::String&)
                               : AppSettings::user().getValue(AppSettings::language, AppSettings::defaultLanguage);
     japaneseUi = language == "ja";
     LanguageTable::loadCsv();
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
 
     mainWindow = std::make_unique<MainWindow>(getApplicationName());
     if (options.windowWidth > 0)

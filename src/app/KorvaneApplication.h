@@ -1,4 +1,6 @@
 #pragma once
+#include "app/KorvaneLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MainComponent;
@@ -31,5 +33,6 @@ public:
     };
 
 private:
+    KorvaneLookAndFeel lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
 };

@@ -1,3 +1,5 @@
+#include "app/KorvaneLookAndFeel.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -6,5 +8,9 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    return RUN_ALL_TESTS();
+    KorvaneLookAndFeel lookAndFeel; // components and snapshots look as they do in the program
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    const int result = RUN_ALL_TESTS();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    return result;
 }
