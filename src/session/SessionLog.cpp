@@ -1,0 +1,154 @@
+#include "session/SessionLog.h"
+
+#include "app/AppSettings.h"
+#include "app/LanguageTable.h"
+#include "platform/SpecialFolders.h"
+
+namespace
+{
+constexpr size_t streamBufferBytes = 16384;
+const unsigned char byteOrderMark[] = {0xef, 0xbb, 0xbf};
+} // namespace
+
+SessionLog::Environment SessionLog::programEnvironment()
+{
+    return {logFolder, juce::Time::getCurrentTime, AppSettings::user};
+}
+
+SessionLog::SessionLog(Environment environmentToUse) : environment(std::move(environmentToUse)) {}
+
+SessionLog& SessionLog::get()
+{
+    // Never destroyed: log lines may still come in while static objects are being torn down.
+    static auto* instance = new SessionLog(programEnvironment());
+    return *instance;
+}
+
+void SessionLog::log(const juce::String& tag, const juce::String& text)
+{
+    const juce::ScopedLock scope(lock);
+    writeLine(tag, text);
+}
+
+void SessionLog::setEnabled(bool on)
+{
+    auto& settings = environment.settings();
+    settings.setValue(AppSettings::logEnabled, on);
+    settings.saveIfNeeded();
+
+    const juce::ScopedLock scope(lock);
+
+    if (on && pluginName.isNotEmpty() && stream == nullptr)
+        open();
+
+    if (!on && stream != nullptr)
+    {
+        writeLine("LOG", "logging turned off");
+        close();
+    }
+}
+
+void SessionLog::beginSession(const juce::String& name, const juce::String& path)
+{
+    const juce::ScopedLock scope(lock);
+    close();
+    pluginName = name;
+    pluginPath = path;
+
+    if (environment.settings().getBoolValue(AppSettings::logEnabled, AppSettings::defaultLogEnabled))
+        open();
+}
+
+void SessionLog::shutdown()
+{
+    const juce::ScopedLock scope(lock);
+    close();
+    pluginName.clear();
+    pluginPath.clear();
+}
+
+bool SessionLog::isOpen() const
+{
+    const juce::ScopedLock scope(lock);
+    return stream != nullptr;
+}
+
+juce::File SessionLog::currentFile() const
+{
+    const juce::ScopedLock scope(lock);
+    return logFile;
+}
+
+juce::String SessionLog::logFileLabelText() const
+{
+    const juce::ScopedLock scope(lock);
+    return stream != nullptr ? tr("Log file:") + " " + logFile.getFullPathName()
+                             : tr("Log: off (the Log check is off)");
+}
+
+juce::String SessionLog::fileNameFor(const juce::String& pluginName, juce::Time openedAt)
+{
+    return "Korvane_" + juce::File::createLegalFileName(pluginName).replace(" ", "_") + "_" +
+           openedAt.formatted("%Y%m%d_%H%M%S") + ".txt";
+}
+
+juce::String SessionLog::lineFor(juce::Time at, const juce::String& tag, const juce::String& text)
+{
+    return at.formatted("%H:%M:%S") + "." + juce::String(at.getMilliseconds()).paddedLeft('0', 3) + "  [" +
+           tag + "] " + text + "\r\n";
+}
+
+void SessionLog::writeLine(const juce::String& tag, const juce::String& text)
+{
+    if (stream == nullptr)
+        return;
+
+    const auto line = lineFor(environment.now(), tag, text);
+    stream->write(line.toRawUTF8(), line.getNumBytesAsUTF8());
+    stream->flush();
+}
+
+void SessionLog::open()
+{
+    const auto folder = environment.folder();
+    if (!folder.createDirectory())
+        return;
+
+    const auto file = unusedFileIn(folder, environment.now());
+    auto newStream = std::make_unique<juce::FileOutputStream>(file, streamBufferBytes);
+    if (newStream->failedToOpen())
+        return;
+
+    newStream->setPosition(0);
+    newStream->truncate();
+    newStream->write(byteOrderMark, sizeof(byteOrderMark));
+
+    logFile = file;
+    stream = std::move(newStream);
+    writeLine("START", "Korvane v" JUCE_APPLICATION_VERSION_STRING " | plug-in \"" + pluginName + "\" | " +
+                           pluginPath);
+}
+
+void SessionLog::close()
+{
+    if (stream == nullptr)
+        return;
+
+    writeLine("END", "log closed");
+    stream->flush();
+    stream.reset();
+}
+
+juce::File SessionLog::unusedFileIn(const juce::File& folder, juce::Time openedAt) const
+{
+    // Two files of one plug-in opened within the same second (logging switched off and on again quickly)
+    // would share a name; the later one gets a number so the earlier one keeps its lines.
+    const auto name = fileNameFor(pluginName, openedAt);
+    auto file = folder.getChildFile(name);
+
+    for (int number = 2; file.exists(); ++number)
+        file = folder.getChildFile(name.upToLastOccurrenceOf(".txt", false, false) + "_" +
+                                   juce::String(number) + ".txt");
+
+    return file;
+}
