@@ -1,0 +1,103 @@
+// How long the channel-format steps of the analysis take on real plug-ins: one layout step (three layout
+// questions), one matrix row (23 questions) and collecting the bus records (every channel count 1..64 per
+// bus). The probe runs these on the message thread within a 14 ms budget per timer tick, checked between
+// steps.
+//
+// The plug-ins are the Gain fixture of this build and ZamComp from /usr/lib/vst3 (Debian's zam-plugins); a
+// missing one is skipped. Each iteration takes the next catalogue format or matrix row in turn, so the figure
+// is the mean over all of them.
+#include "channels/FormatCatalogue.h"
+#include "channels/LayoutProbing.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+struct LoadedPlugin
+{
+    juce::String name;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::AudioProcessor::BusesLayout defaultLayout;
+};
+
+std::unique_ptr<juce::AudioPluginInstance> load(juce::AudioPluginFormatManager& formats,
+                                                const juce::File& bundle)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    for (auto* format : formats.getFormats())
+        format->findAllTypesForFile(found, bundle.getFullPathName());
+
+    juce::String error;
+    return found.isEmpty() ? nullptr : formats.createPluginInstance(*found[0], 48000.0, 512, error);
+}
+
+void layoutStep(benchmark::State& state, LoadedPlugin* plugin)
+{
+    const auto catalogue = buildFormatCatalogue();
+    size_t next = 0;
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(probeLayout(*plugin->instance, plugin->defaultLayout, catalogue[next]));
+        next = (next + 1) % catalogue.size();
+    }
+}
+
+void matrixRow(benchmark::State& state, LoadedPlugin* plugin)
+{
+    const auto formats = buildMatrixFormats();
+    int next = 0;
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(probeMatrixRow(*plugin->instance, plugin->defaultLayout, formats, next));
+        next = (next + 1) % (int)formats.size();
+    }
+}
+
+void busInfos(benchmark::State& state, LoadedPlugin* plugin)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(collectBusInfos(*plugin->instance));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat(new juce::VST3PluginFormat());
+
+    std::vector<LoadedPlugin> loaded;
+    const std::pair<const char*, juce::File> bundles[] = {
+        {"Gain", juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3")},
+        {"ZamComp", juce::File("/usr/lib/vst3/ZamComp.vst3")},
+    };
+
+    for (const auto& [name, bundle] : bundles)
+        if (auto instance = load(formats, bundle))
+        {
+            auto layout = instance->getBusesLayout();
+            loaded.push_back({name, std::move(instance), layout});
+        }
+
+    for (auto& plugin : loaded)
+    {
+        const auto suffix = plugin.name.toStdString();
+        benchmark::RegisterBenchmark(("layoutStep/" + suffix).c_str(), layoutStep, &plugin)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("matrixRow/" + suffix).c_str(), matrixRow, &plugin)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("busInfos/" + suffix).c_str(), busInfos, &plugin)
+            ->Unit(benchmark::kMillisecond);
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    // Instances go before the format manager and the JUCE initialiser.
+    loaded.clear();
+    return 0;
+}
