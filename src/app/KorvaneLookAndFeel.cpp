@@ -1,5 +1,6 @@
 #include "app/KorvaneLookAndFeel.h"
 
+#include "app/LanguageTable.h"
 #include "app/Palette.h"
 #include "platform/JapaneseFont.h"
 
@@ -16,6 +17,14 @@ KorvaneLookAndFeel::KorvaneLookAndFeel()
 
 juce::Typeface::Ptr KorvaneLookAndFeel::getTypefaceForFont(const juce::Font& font)
 {
+    // JUCE's controls ask for the default sans-serif font; in Japanese all own text uses the Japanese one.
+    if (japaneseUi && font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+    {
+        const juce::Font japaneseFont(japaneseFontName(), font.getHeight(), font.getStyleFlags());
+        if (auto japanese = japaneseTypefaceFor(japaneseFont))
+            return japanese;
+        return juce::LookAndFeel_V4::getTypefaceForFont(japaneseFont);
+    }
     if (auto japanese = japaneseTypefaceFor(font))
         return japanese;
     return juce::LookAndFeel_V4::getTypefaceForFont(font);

@@ -50,6 +50,7 @@ void MainComponent::showStartPage()
     start->onShowList = [this] { showListPage(); };
     start->onLanguageChanged = [this](bool japanese) {
         japaneseUi = japanese;
+        juce::Typeface::clearTypefaceCache(); // the look picks the typeface by language
         LanguageTable::loadCsv();
         AppSettings::user().setValue(AppSettings::language, japanese ? "ja" : "en");
         AppSettings::user().saveIfNeeded();

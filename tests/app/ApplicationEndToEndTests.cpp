@@ -50,7 +50,7 @@ TEST(ApplicationEndToEnd, PlainArgumentWithoutPluginShowsTheWarning)
     const auto folder = home.folder().getChildFile("No plug-in here");
     folder.createDirectory();
 
-    AppProcess app({folder.getFullPathName()});
+    AppProcess app(juce::StringArray{folder.getFullPathName()});
     ASSERT_TRUE(app.waitForWindow("Korvane"));
     // The message box is a second top-level window with the program's title.
     for (int i = 0; i < 100 && app.countWindows("Korvane") < 2; ++i)
@@ -63,8 +63,8 @@ TEST(ApplicationEndToEnd, PlainArgumentWithoutPluginShowsTheWarning)
 TEST(ApplicationEndToEnd, TwoCopiesRunAtOnce)
 {
     TemporaryHome home;
-    AppProcess first({});
-    AppProcess second({});
+    AppProcess first(juce::StringArray{});
+    AppProcess second(juce::StringArray{});
     ASSERT_TRUE(first.waitForWindow("Korvane"));
     ASSERT_TRUE(second.waitForWindow("Korvane"));
     EXPECT_TRUE(first.isRunning());
@@ -81,7 +81,7 @@ TEST(ApplicationEndToEnd, QuittingWithAPluginOpenClosesTheLogAndLeavesInstancesA
     const auto logs = juce::File(KORVANE_APP_PATH).getParentDirectory().getChildFile("Log");
     const auto startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
 
-    AppProcess app({juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3").getFullPathName()});
+    AppProcess app(juce::StringArray{juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3").getFullPathName()});
     ASSERT_TRUE(app.waitForWindow("Korvane"));
     for (int i = 0; i < 100 && !record.loadFileAsString().contains(" Gain 1 created"); ++i)
         juce::Thread::sleep(100);
