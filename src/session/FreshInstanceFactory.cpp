@@ -3,8 +3,8 @@
 #include "session/LoadConstants.h"
 #include "session/SharedInstance.h"
 
-FreshInstanceFunction makeFreshInstanceFactory(juce::AudioPluginFormatManager& formatManager,
-                                               const juce::PluginDescription& description)
+PluginProbe::FreshInstanceFactory makeFreshInstanceFactory(juce::AudioPluginFormatManager& formatManager,
+                                                           const juce::PluginDescription& description)
 {
     return [&formatManager, description](double, int)
     {

@@ -36,7 +36,7 @@ TEST_P(SessionLoadCreatedLine, WritesTimePlainlyAndIncreasesWithOneDecimal)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SessionLoadCreatedLine,
+    SessionLoadLines, SessionLoadCreatedLine,
     testing::Values(CreatedCase{"SixDigitsStayAsTheyAre", 812.345, 1.23, 4.56,
                                 "created in 812.345 ms | memory private +1.2 MB, working set +4.6 MB"},
                     CreatedCase{"LongTimeRoundedToSixDigitsAndNegativeIncrease", 1234.56789, -0.4, 0.0,

@@ -74,7 +74,7 @@ TEST_P(SessionProbeDriveBudget, StartsStepsOnlyWhileTheTickIsUnder14Ms)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SessionProbeDriveBudget,
+    SessionTicks, SessionProbeDriveBudget,
     testing::Values(TickCase{"QuickStepsShareATick", std::vector<double>(30, 1.0), {14, 14, 2}},
                     TickCase{"SlowStepsRunAloneInTheirTick", {50.0, 50.0, 50.0}, {1, 1, 1}},
                     TickCase{"SlowStepAfterQuickOnesEndsTheTick", {1.0, 1.0, 50.0, 1.0}, {3, 1}},

@@ -1,0 +1,248 @@
+#include "session/SessionComponent.h"
+
+#include "app/AppSettings.h"
+#include "app/LanguageTable.h"
+#include "app/Palette.h"
+#include "platform/FileBrowser.h"
+#include "platform/SpecialFolders.h"
+#include "session/FreshInstanceFactory.h"
+#include "session/LoadConstants.h"
+#include "session/LoadTexts.h"
+#include "session/ProbeDrive.h"
+#include "session/SessionLog.h"
+#include "session/SharedInstance.h"
+
+namespace
+{
+constexpr int timerHz = 30;
+
+juce::Font monospacedFont(float height)
+{
+    return {juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain};
+}
+
+void styleLabel(juce::Label& label, const juce::Font& font, juce::uint32 colour)
+{
+    label.setFont(font);
+    label.setColour(juce::Label::textColourId, juce::Colour(colour));
+}
+} // namespace
+
+SessionComponent::SessionComponent(const juce::PluginDescription& descriptionToLoad,
+                                   juce::AudioDeviceManager& deviceManagerToUse,
+                                   juce::AudioPluginFormatManager& formatManagerToUse,
+                                   std::function<void()> onBackCallback)
+    : onBack(std::move(onBackCallback)), deviceManager(&deviceManagerToUse),
+      formatManager(&formatManagerToUse), description(descriptionToLoad)
+{
+    buildControls();
+
+    titleLabel.setText(tr("Loading") + " " + description.name + " ...", juce::dontSendNotification);
+
+    SessionLog::get().beginSession(description.name, description.fileOrIdentifier);
+    refreshLogFileLabel();
+
+    startLoading();
+    startTimer(1000 / timerHz);
+}
+
+SessionComponent::~SessionComponent()
+{
+    stopTimer();
+
+    // The plug-in editor window, the engine's place among the device's callbacks and its offline runner are
+    // closed here once they exist; then the engine lets go of its copy of the plug-in.
+
+    SessionLog::get().log("SESSION", "closed");
+    SessionLog::get().shutdown();
+
+    // The members go next; `plugin` is the last of them, so the probe never outlives the instance and the
+    // instance reaches the graveyard only after everything that used it is gone.
+    tabs.clearTabs();
+}
+
+void SessionComponent::buildControls()
+{
+    const auto tabColour = juce::Colour(Palette::background);
+    tabs.setTabBarDepth(32);
+    tabs.setColour(juce::TabbedComponent::outlineColourId, juce::Colour(Palette::outline));
+    tabs.addTab(tr("Info"), tabColour, &infoList, false);
+    tabs.addTab(tr("Channels"), tabColour, &channelsPanel, false);
+    tabs.addTab(tr("Audio Test"), tabColour, nullptr, false); // filled when the page becomes ready
+    tabs.addTab(tr("Performance"), tabColour, &performancePanel, false);
+    tabs.setCurrentTabIndex(0, false);
+
+    backButton.setButtonText(tr("< Back"));
+    backButton.onClick = [this]
+    {
+        if (onBack)
+            onBack();
+    };
+
+    logFolderButton.setButtonText(tr("Open log folder"));
+    logFolderButton.onClick = [this] { openLogFolder(); };
+
+    styleLabel(titleLabel, uiFont(16.0f, juce::Font::bold), Palette::text);
+    styleLabel(logFileLabel, uiFont(11.5f, juce::Font::plain), Palette::label);
+    styleLabel(statusLabel, monospacedFont(12.0f), Palette::label);
+    styleLabel(summaryLabel, monospacedFont(12.0f), Palette::text);
+    styleLabel(versionLabel, uiFont(12.0f, juce::Font::plain), Palette::label);
+    versionLabel.setText(juce::String("v") + JUCE_APPLICATION_VERSION_STRING, juce::dontSendNotification);
+    versionLabel.setJustificationType(juce::Justification::centredRight);
+
+    logSwitch.setButtonText(tr("Enable Log"));
+    logSwitch.setToggleState(
+        AppSettings::user().getBoolValue(AppSettings::logEnabled, AppSettings::defaultLogEnabled),
+        juce::dontSendNotification);
+    logSwitch.onClick = [this]
+    {
+        SessionLog::get().setEnabled(logSwitch.getToggleState());
+        refreshLogFileLabel();
+    };
+
+    progressBar.setPercentageDisplay(false);
+    progressBar.setColour(juce::ProgressBar::backgroundColourId, juce::Colour(Palette::panel));
+    progressBar.setColour(juce::ProgressBar::foregroundColourId, juce::Colour(Palette::blue));
+
+    for (auto* child : std::initializer_list<juce::Component*>{
+             &tabs, &backButton, &logFolderButton, &titleLabel, &logFileLabel, &statusLabel, &summaryLabel,
+             &versionLabel, &logSwitch, &progressBar})
+        addAndMakeVisible(child);
+}
+
+void SessionComponent::startLoading()
+{
+    loadStartMs = juce::Time::getMillisecondCounterHiRes();
+    memoryBeforeLoad = readProcessMemory();
+    SessionLog::get().log("LOAD", loadStartLogText(description));
+
+    // The page may be gone when the instance arrives; the instance is then deleted at once, unlogged.
+    formatManager->createPluginInstanceAsync(
+        description, loadSampleRate, loadBlockSize,
+        [page = juce::Component::SafePointer<SessionComponent>(this)](
+            std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error) mutable
+        {
+            if (auto* session = page.getComponent())
+                session->pluginCreated(std::move(instance), error);
+        });
+}
+
+void SessionComponent::pluginCreated(std::unique_ptr<juce::AudioPluginInstance> instance,
+                                     const juce::String& error)
+{
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - loadStartMs;
+
+    if (instance == nullptr)
+    {
+        state = failed;
+        errorText = loadErrorText(error);
+        titleLabel.setText(failedTitleText(description), juce::dontSendNotification);
+        statusLabel.setText(errorText, juce::dontSendNotification);
+        statusLabel.setColour(juce::Label::textColourId, juce::Colour(Palette::red));
+        SessionLog::get().log("LOAD", "FAILED: " + errorText);
+        return;
+    }
+
+    const auto after = readProcessMemory();
+    const auto privateIncrease = after.privateMb - memoryBeforeLoad.privateMb;
+    const auto workingSetIncrease = after.workingSetMb - memoryBeforeLoad.workingSetMb;
+
+    plugin = makeSharedInstance(std::move(instance));
+    titleLabel.setText(loadedTitleText(description), juce::dontSendNotification);
+    SessionLog::get().log("LOAD", loadCreatedLogText(elapsedMs, privateIncrease, workingSetIncrease));
+
+    probe.reset();
+    probe = std::make_unique<PluginProbe>(plugin.get(), description, elapsedMs, privateIncrease,
+                                          workingSetIncrease,
+                                          makeFreshInstanceFactory(*formatManager, description));
+    state = analysing;
+
+    // The Info list shows the report of what is known so far (without test results) from here.
+
+    statusLabel.setText(tr("Analysing the plug-in ..."), juce::dontSendNotification);
+}
+
+void SessionComponent::timerCallback()
+{
+    if (state == analysing && probe != nullptr)
+        runAnalysisTick();
+    else if (state == ready)
+        ++tickCount; // the statistics update and the periodic latency measurement are paced by this count
+}
+
+void SessionComponent::runAnalysisTick()
+{
+    const auto outcome = runProbeSteps(
+        *probe, probeTickBudgetMs, [] { return juce::Time::getMillisecondCounterHiRes(); },
+        [](const juce::String& line) { SessionLog::get().log("PROBE", line); });
+
+    progress = analysisProgress(probe->stepsDone, probe->totalSteps);
+    statusLabel.setText(analysingStatusText(probe->stepLabel, probe->stepsDone, probe->totalSteps),
+                        juce::dontSendNotification);
+
+    if (outcome.finished)
+    {
+        progress = 1.0;
+        analysisFinished();
+    }
+}
+
+void SessionComponent::analysisFinished()
+{
+    // In this order, once they exist: the Info list gets the full report, the Channels views get the finished
+    // probe, the analysis summary goes into the log; the engine takes the plug-in and the Audio Test tab is
+    // built in place of the empty one.
+
+    baselinePrivateMb = memoryBeforeLoad.privateMb;
+    state = ready;
+    readyAtMs = juce::Time::getMillisecondCounterHiRes();
+
+    // Then the engine is prepared at 48000 Hz / 256 and the saved sound device is reopened.
+
+    statusLabel.setText(readyStatusText(), juce::dontSendNotification);
+    resized();
+}
+
+void SessionComponent::refreshLogFileLabel()
+{
+    logFileLabel.setText(SessionLog::get().logFileLabelText(), juce::dontSendNotification);
+}
+
+void SessionComponent::openLogFolder()
+{
+    const auto folder = logFolder();
+    folder.createDirectory();
+    showFolderInFileBrowser(folder);
+}
+
+void SessionComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(Palette::background));
+}
+
+void SessionComponent::resized()
+{
+    auto area = getLocalBounds();
+
+    auto header = area.removeFromTop(40).reduced(8, 6);
+    backButton.setBounds(header.removeFromLeft(80));
+    header.removeFromLeft(8);
+    versionLabel.setBounds(header.removeFromRight(260));
+    titleLabel.setBounds(header);
+
+    logFileLabel.setBounds(area.removeFromTop(18).reduced(10, 0));
+
+    auto bottom = area.removeFromBottom(58).reduced(8, 4);
+    bottom.removeFromTop(24); // the plug-in load meter (left half) and the callback meter (right half)
+    summaryLabel.setBounds(bottom);
+
+    auto statusRow = area.removeFromBottom(30).reduced(10, 2);
+    logFolderButton.setBounds(statusRow.removeFromRight(160));
+    statusRow.removeFromRight(8);
+    logSwitch.setBounds(statusRow.removeFromRight(130));
+    statusRow.removeFromRight(8);
+    statusLabel.setBounds(statusRow);
+
+    progressBar.setBounds(area.removeFromBottom(6).reduced(8, 0));
+    tabs.setBounds(area);
+}

@@ -1,0 +1,93 @@
+#pragma once
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "analysis/PluginProbe.h"
+#include "platform/ProcessMemory.h"
+#include "session/PerformancePanel.h"
+
+#include <functional>
+#include <memory>
+
+/** The page of one plug-in: loads it, drives its analysis from a 30 Hz timer and shows the results on four
+    tabs. Created by the main component for one description; going back destroys it (always from a posted
+   call, never inside one of its own callbacks). Message thread only. */
+class SessionComponent : public juce::Component, public juce::Timer
+{
+public:
+    enum State
+    {
+        loading = 0,
+        analysing = 1,
+        ready = 2,
+        failed = 3
+    };
+
+    /** Opens the session log and starts creating the instance at once. The managers must outlive the page. */
+    SessionComponent(const juce::PluginDescription& description, juce::AudioDeviceManager& deviceManager,
+                     juce::AudioPluginFormatManager& formatManager, std::function<void()> onBack = {});
+    ~SessionComponent() override;
+
+    /** Go back to the start page; set by the main component, called by the back button. */
+    std::function<void()> onBack;
+
+    int getState() const { return state; }
+    const juce::String& getErrorText() const { return errorText; }
+    PluginProbe* getProbe() const { return probe.get(); }
+    juce::TabbedComponent& getTabs() { return tabs; }
+    double getProgress() const { return progress; }
+    const juce::Label& getTitleLabel() const { return titleLabel; }
+    const juce::Label& getStatusLabel() const { return statusLabel; }
+
+    /** The completion of the asynchronous creation (message thread). */
+    void pluginCreated(std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error);
+
+    /** Every 33 ms: runs analysis steps while analysing; feeds the statistics once ready. */
+    void timerCallback() override;
+
+    void paint(juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void buildControls();
+    void startLoading();
+    void runAnalysisTick();
+    void analysisFinished();
+    void refreshLogFileLabel();
+    void openLogFolder();
+
+    juce::AudioDeviceManager* deviceManager;
+    juce::AudioPluginFormatManager* formatManager;
+    juce::PluginDescription description;
+
+    int state = loading;
+    juce::String errorText;
+    std::shared_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<PluginProbe> probe;
+
+    juce::TabbedComponent tabs{juce::TabbedButtonBar::TabsAtTop};
+    juce::TextButton backButton;
+    juce::TextButton logFolderButton;
+    juce::Label titleLabel;
+    juce::Label logFileLabel;
+    juce::Label statusLabel;
+    juce::Label summaryLabel;
+    juce::Label versionLabel;
+    juce::ToggleButton logSwitch;
+    double progress = 0.0;
+    juce::ProgressBar progressBar{progress};
+
+    // Tab contents. The Info report list and the Channels views take the place of these two when they exist.
+    juce::Component infoList;
+    juce::Component channelsPanel;
+    PerformancePanel performancePanel;
+
+    double loadStartMs = 0.0;
+    ProcessMemory memoryBeforeLoad;
+    double readyAtMs = 0.0;
+    double baselinePrivateMb = 0.0;
+    int tickCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SessionComponent)
+};

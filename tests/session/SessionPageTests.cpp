@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include "SessionPageFixture.h"
+#include "SessionTestSupport.h"
+#include "app/Palette.h"
+#include "session/Graveyard.h"
+#include "session/ProbeDrive.h"
+
+#include <regex>
+
+namespace
+{
+bool matches(const juce::String& text, const char* pattern)
+{
+    return std::regex_match(text.toStdString(), std::regex(pattern));
+}
+
+// The step lines of the analysis ("12/106 layout Stereo"), without the probe's own fresh-instance lines.
+juce::StringArray stepLines(const juce::File& logFile)
+{
+    juce::StringArray steps;
+
+    for (const auto& text : taggedTexts(logFile, "PROBE"))
+        if (matches(text, R"(\d+/\d+ .*)"))
+            steps.add(text);
+
+    return steps;
+}
+
+TEST(SessionPage, HasItsFourTabsInOrderFromTheStart)
+{
+    SessionPageFixture session;
+    session.open(session.fixture("Gain"));
+
+    auto& tabs = session.page->getTabs();
+    EXPECT_EQ(tabs.getTabNames(), juce::StringArray({"Info", "Channels", "Audio Test", "Performance"}));
+    EXPECT_EQ(tabs.getCurrentTabIndex(), 0);
+    EXPECT_EQ(tabs.getTabContentComponent(2), nullptr)
+        << "the Audio Test tab is empty until the page is ready";
+    EXPECT_EQ(session.page->getTitleLabel().getText(), "Loading Fixture Gain ...");
+}
+
+TEST(SessionLoading, LogsTheCreationAndStartsTheAnalysis)
+{
+    SessionPageFixture session;
+    const auto gain = session.fixture("Gain");
+    session.open(gain);
+    ASSERT_TRUE(session.waitForInstance());
+
+    EXPECT_EQ(session.page->getState(), SessionComponent::analysing);
+    EXPECT_EQ(session.page->getTitleLabel().getText(),
+              "Fixture Gain   -   " + gain.manufacturerName + "   v" + gain.version);
+    EXPECT_EQ(session.page->getStatusLabel().getText(), "Analysing the plug-in ...");
+    ASSERT_NE(session.page->getProbe(), nullptr);
+    EXPECT_EQ(session.page->getProbe()->totalSteps, 106);
+
+    const auto lines = taggedTexts(session.logFile(), "LOAD");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "creating the instance ... " + gain.descriptiveName + " | " + gain.manufacturerName +
+                            " | " + gain.version + " | " + gain.fileOrIdentifier);
+    EXPECT_TRUE(
+        matches(lines[1],
+                R"(created in \d+(\.\d+)? ms \| memory private \+-?\d+\.\d MB, working set \+-?\d+\.\d MB)"))
+        << lines[1];
+}
+
+struct FailureCase
+{
+    const char* name;
+    juce::String path; // empty: the Broken fixture, whose factory refuses to create its plug-in
+
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SessionLoadFailure : public testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(SessionLoadFailure, ShowsTheFailureLogsItAndTheNextPluginStillOpens)
+{
+    SessionPageFixture session;
+    const auto& c = GetParam();
+    const auto description = c.path.isEmpty()
+                                 ? session.fixture("Broken")
+                                 : SessionPageFixture::descriptionOfPath(c.name, juce::File(c.path));
+    session.open(description);
+    ASSERT_TRUE(session.waitForInstance());
+
+    auto& page = *session.page;
+    EXPECT_EQ(page.getState(), SessionComponent::failed);
+    EXPECT_TRUE(page.getErrorText().isNotEmpty());
+    EXPECT_EQ(page.getTitleLabel().getText(), "Failed to load " + description.name);
+    EXPECT_EQ(page.getStatusLabel().getText(), page.getErrorText());
+    EXPECT_EQ(page.getStatusLabel().findColour(juce::Label::textColourId), juce::Colour(Palette::red));
+    EXPECT_EQ(page.getProbe(), nullptr);
+
+    const auto lines = taggedTexts(session.logFile(), "LOAD");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], "FAILED: " + page.getErrorText());
+
+    page.timerCallback(); // a failed page stays failed
+    EXPECT_EQ(page.getState(), SessionComponent::failed);
+
+    session.open(session.fixture("Gain"));
+    ASSERT_TRUE(session.waitForInstance());
+    EXPECT_EQ(session.page->getState(), SessionComponent::analysing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SessionBadInput, SessionLoadFailure,
+    testing::Values(FailureCase{"FactoryRefusesToCreate", {}},
+                    FailureCase{"TextFileNamedVst3", KORVANE_FIXTURE_DIR "/NotAPlugin.vst3"},
+                    FailureCase{"EmptyBundle", KORVANE_FIXTURE_DIR "/Empty.vst3"},
+                    FailureCase{"PathThatDoesNotExist", KORVANE_FIXTURE_DIR "/Missing.vst3"},
+                    FailureCase{"FolderThatIsNoPlugin", KORVANE_FIXTURE_DIR}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(SessionLoading, ClosingThePageBeforeTheInstanceArrivesDeletesItAtOnceUnlogged)
+{
+    SessionPageFixture session;
+    session.open(session.fixture("Gain"));
+    const auto scanned = session.lastCreatedInstance();
+    session.page.reset();
+
+    ASSERT_TRUE(pumpUntil([&] { return session.lastCreatedInstance() != scanned; }));
+    const auto created = session.lastCreatedInstance();
+    // Seen together with its creation: deleted in the completion itself, not 4 s later by the graveyard.
+    EXPECT_TRUE(session.wasDestroyed(created));
+
+    const auto lines = taggedTexts(session.logFile(), "LOAD");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("creating the instance ... "));
+}
+
+TEST(SessionLoading, ClosingThePageEndsTheLogAndHandsTheInstanceToTheGraveyard)
+{
+    SessionPageFixture session;
+    session.open(session.fixture("Gain"));
+    ASSERT_TRUE(session.waitForInstance());
+    const auto instance = session.lastCreatedInstance();
+
+    session.page.reset();
+
+    juce::StringArray lines;
+    lines.addLines(session.logFile().loadFileAsString());
+    lines.removeEmptyStrings();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith("  [SESSION] closed")) << lines[lines.size() - 2];
+    EXPECT_TRUE(lines[lines.size() - 1].endsWith("  [END] log closed")) << lines[lines.size() - 1];
+
+    EXPECT_FALSE(session.wasDestroyed(instance));
+    EXPECT_TRUE(kv::Graveyard::get().isTimerRunning());
+}
+
+TEST(SessionBack, GoingBackWhileAnalysingAndReopeningAtOnceKeepsTwoInstancesAlive)
+{
+    SessionPageFixture session;
+    const auto gain = session.fixture("Gain");
+    int backRequests = 0;
+
+    const auto openWithBack = [&]
+    {
+        session.open(gain);
+        session.page->onBack = [&]
+        {
+            ++backRequests;
+            // As the main component does: the change is posted, because it destroys the asking page.
+            juce::MessageManager::callAsync([&] { session.open(gain); });
+        };
+    };
+
+    openWithBack();
+    ASSERT_TRUE(session.waitForInstance());
+    ASSERT_TRUE(session.page->isTimerRunning());
+    const auto firstInstance = session.lastCreatedInstance();
+    juce::Component::SafePointer<SessionComponent> firstPage(session.page.get());
+
+    auto* back = findBackButton(*session.page);
+    ASSERT_NE(back, nullptr);
+    back->triggerClick();
+
+    ASSERT_TRUE(pumpUntil(
+        [&] { return firstPage == nullptr && session.page->getState() != SessionComponent::loading; }));
+    EXPECT_EQ(backRequests, 1);
+    EXPECT_EQ(session.page->getState(), SessionComponent::analysing);
+    EXPECT_FALSE(session.wasDestroyed(firstInstance)) << "the first instance waits in the graveyard";
+    EXPECT_GE(session.liveInstances(), 2);
+}
+
+TEST(SessionAnalysis, DrivesTheProbeToTheReadyStateWithProgressOneExactlyAtTheReadyText)
+{
+    SessionPageFixture session;
+    session.open(session.fixture("Gain"));
+    auto& page = *session.page;
+    page.stopTimer(); // the test runs the ticks itself
+    ASSERT_TRUE(session.waitForInstance());
+
+    page.timerCallback();
+    const auto firstTick = stepLines(session.logFile());
+    ASSERT_FALSE(firstTick.isEmpty());
+    EXPECT_EQ(firstTick[0], "1/106 basic info");
+    EXPECT_TRUE(page.getStatusLabel().getText().startsWith("Analysing the plug-in ...  "));
+
+    const auto readyText = readyStatusText();
+    bool photographed = false;
+
+    for (int tick = 0; tick < 5000 && page.getState() == SessionComponent::analysing; ++tick)
+    {
+        page.timerCallback();
+        EXPECT_EQ(page.getProgress() == 1.0, page.getStatusLabel().getText() == readyText) << "tick " << tick;
+
+        if (page.getState() == SessionComponent::analysing && page.getProbe()->stepsDone >= 90 &&
+            !photographed)
+        {
+            pumpFor(300); // lets the progress bar catch up with its value
+            saveSnapshot(page, "session_analysing");
+            photographed = true;
+        }
+    }
+
+    ASSERT_EQ(page.getState(), SessionComponent::ready);
+    EXPECT_EQ(page.getProgress(), 1.0);
+    EXPECT_EQ(page.getStatusLabel().getText(), readyText);
+    pumpFor(300);
+    saveSnapshot(page, "session_ready");
+    EXPECT_TRUE(photographed);
+    page.getTabs().setCurrentTabIndex(3);
+    saveSnapshot(page, "session_ready_performance_tab");
+
+    const auto steps = stepLines(session.logFile());
+    ASSERT_EQ(steps.size(), 106);
+
+    for (int i = 0; i < steps.size(); ++i)
+        EXPECT_TRUE(steps[i].startsWith(juce::String(i + 1) + "/106 ")) << steps[i];
+
+    EXPECT_EQ(steps[105], "106/106 done");
+}
+} // namespace
