@@ -1,0 +1,101 @@
+// Wall time from opening a session page to its ready text, for the Gain fixture and for ZamComp from
+// zam-plugins: the asynchronous creation, then the analysis driven by the page's own 30 Hz timer with its 14
+// ms budget per tick, exactly as a user sees it. The "load" counter is the part until the instance arrived.
+//
+// The message loop runs as in the program, so released instances are deleted by the graveyard while later
+// iterations run. Logging follows the user's setting in a throw-away home folder (on by default).
+#include "session/ProbeDrive.h"
+#include "session/SessionComponent.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// Live in main(), inside the JUCE initialiser's lifetime.
+juce::AudioPluginFormatManager* formatManager = nullptr;
+juce::AudioDeviceManager* deviceManager = nullptr;
+
+double now()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+void runMessageLoopUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+}
+
+void openToReady(benchmark::State& state, const juce::String& bundlePath)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    formatManager->getFormat(0)->findAllTypesForFile(found, bundlePath);
+
+    if (found.isEmpty())
+    {
+        state.SkipWithError("no plug-in in the bundle");
+        return;
+    }
+
+    const auto description = *found[0];
+    const auto readyText = readyStatusText();
+    double loadMs = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto start = now();
+        SessionComponent page(description, *deviceManager, *formatManager);
+        runMessageLoopUntil([&] { return page.getState() != SessionComponent::loading; });
+        loadMs += now() - start;
+
+        if (page.getState() == SessionComponent::failed)
+        {
+            state.SkipWithError(page.getErrorText().toRawUTF8());
+            return;
+        }
+
+        runMessageLoopUntil([&] { return page.getStatusLabel().getText() == readyText; });
+    }
+
+    state.counters["load ms"] = benchmark::Counter(loadMs, benchmark::Counter::kAvgIterations);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto home = juce::File::createTempFile("bench-home");
+    home.createDirectory();
+    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+
+    int result = 1;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        juce::AudioPluginFormatManager formats;
+        formats.addFormat(new juce::VST3PluginFormat());
+        juce::AudioDeviceManager devices;
+        formatManager = &formats;
+        deviceManager = &devices;
+
+        for (const auto& [name, path] :
+             {std::pair<const char*, juce::String>{"Gain fixture", KORVANE_FIXTURE_DIR "/FixtureGain.vst3"},
+              {"ZamComp", "/usr/lib/vst3/ZamComp.vst3"}})
+            benchmark::RegisterBenchmark((juce::String("open to ready/") + name).toRawUTF8(), openToReady,
+                                         path)
+                ->Iterations(5)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+
+        benchmark::Initialize(&argc, argv);
+
+        if (!benchmark::ReportUnrecognizedArguments(argc, argv))
+        {
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+            result = 0;
+        }
+    }
+
+    home.deleteRecursively();
+    return result;
+}
