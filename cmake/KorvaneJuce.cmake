@@ -20,7 +20,6 @@ target_link_libraries(korvane_juce
         juce::juce_audio_utils
     PUBLIC
         juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags
         PkgConfig::KORVANE_SYSTEM_LIBS
         ${CMAKE_DL_LIBS}
         pthread)
