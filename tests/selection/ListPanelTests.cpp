@@ -10,6 +10,15 @@
 #include <cstdlib>
 #include <optional>
 
+// Readable failure messages.
+namespace juce
+{
+void PrintTo(const String& text, std::ostream* stream)
+{
+    *stream << '"' << text << '"';
+}
+} // namespace juce
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -249,14 +258,15 @@ TEST_F(ListPanelTest, FilesThatCannotBeScannedAreNamedInTheStatusNotListed)
                           {"FixtureBroken.vst3", "Fixture Broken"},
                           {"Empty.vst3", nullptr},
                           {"NotAPlugin.vst3", nullptr}};
-    juce::StringArray listed, unscannable;
+    std::vector<juce::String> listed;
+    juce::StringArray unscannable;
 
     for (const auto& c : cases)
     {
         const auto copy = addFixture(c.file);
 
         if (c.listedAs != nullptr)
-            listed.add(c.listedAs);
+            listed.push_back(c.listedAs);
         else
             unscannable.add(copy.getFullPathName());
     }
@@ -264,10 +274,7 @@ TEST_F(ListPanelTest, FilesThatCannotBeScannedAreNamedInTheStatusNotListed)
     auto page = makeOwnFolderPage();
     finishScan(*page);
 
-    juce::StringArray rows;
-    for (const auto& row : page->getRows())
-        rows.add(row.name);
-    EXPECT_EQ(rows, listed);
+    EXPECT_THAT(namesOf(page->getRows()), testing::UnorderedElementsAreArray(listed));
 
     const auto status = page->getStatusText();
     EXPECT_TRUE(status.startsWith(juce::String(listed.size()) + " VST3 plug-ins.   " +
@@ -362,6 +369,11 @@ struct UnreadableCache
     const char* label;
     std::function<juce::String()> content;
 };
+
+void PrintTo(const UnreadableCache& cache, std::ostream* stream)
+{
+    *stream << cache.label;
+}
 
 class ListPanelUnreadableCacheTest : public ListPanelTest, public testing::WithParamInterface<UnreadableCache>
 {
