@@ -50,23 +50,24 @@ protected:
 TEST_F(MainComponentTest, LanguageSwitchRebuildsTheStartPageAndIsStored)
 {
     MainComponent main;
-    auto* firstPage = main.getPage();
     const auto englishText = openFileButtonText(main);
     ASSERT_EQ(englishText, "Choose a VST3 file or folder (.vst3) ...");
 
     for (const bool japanese : {true, false})
     {
+        juce::Component::SafePointer<juce::Component> askingPage(main.getPage());
         auto* selector = findChild<juce::ComboBox>(*main.getPage());
         ASSERT_NE(selector, nullptr);
         selector->setSelectedId(japanese ? 2 : 1, juce::sendNotificationSync);
 
         // The page that asked is still there until the posted change runs.
-        EXPECT_NE(dynamic_cast<StartPanel*>(main.getPage()), nullptr);
+        EXPECT_NE(askingPage, nullptr);
         runMessageLoop(100);
 
         EXPECT_EQ(japaneseUi, japanese);
         EXPECT_EQ(AppSettings::user().getValue(AppSettings::language), japanese ? "ja" : "en");
-        EXPECT_NE(main.getPage(), firstPage);
+        EXPECT_EQ(askingPage, nullptr) << "the page was rebuilt";
+        EXPECT_NE(dynamic_cast<StartPanel*>(main.getPage()), nullptr);
         EXPECT_EQ(openFileButtonText(main) != englishText, japanese);
         auto* languageLabel = findChild<juce::Label>(*main.getPage(),
                                                      [](juce::Label& l) { return l.getText() == "Language"; });

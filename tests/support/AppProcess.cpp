@@ -64,7 +64,7 @@ std::vector<Window> mappedWindowsTitled(Display* display, const juce::String& ti
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
         return found;
     for (unsigned int i = 0; i < count; ++i)
-        if (isMapped(display, children[i]) && windowTitle(display, children[i]) == title &&
+        if (isMapped(display, children[i]) && (title.isEmpty() || windowTitle(display, children[i]) == title) &&
             windowPid(display, children[i]) == pid)
             found.push_back(children[i]);
     if (children != nullptr)
@@ -77,6 +77,18 @@ extern char** environ;
 
 AppProcess::AppProcess(const juce::StringArray& arguments)
 {
+    // JUCE looks up the window-manager atoms without creating them. On a bare virtual display no window manager
+    // has created them yet, so the program would not recognise a close request; a desktop always has them.
+    {
+        DisplayConnection connection;
+        if (connection.display != nullptr)
+        {
+            for (const char* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"})
+                XInternAtom(connection.display, name, False);
+            XSync(connection.display, False);
+        }
+    }
+
     std::vector<std::string> strings{KORVANE_APP_PATH};
     for (const auto& argument : arguments)
         strings.push_back(argument.toStdString());
@@ -174,18 +186,29 @@ bool AppProcess::screenshot(const juce::File& png) const
 
 int AppProcess::close(int timeoutMs)
 {
-    DisplayConnection connection;
-    if (connection.display != nullptr && window != 0)
+    // Every window of the process is asked, again and again: a message box in front is closed first, as a
+    // user would, and then the main window.
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    const int ownPid = pid;
+    while (isRunning() && juce::Time::getMillisecondCounter() < deadline)
     {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(connection.display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long)XInternAtom(connection.display, "WM_DELETE_WINDOW", False);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(connection.display, window, False, NoEventMask, &event);
-        XFlush(connection.display);
+        DisplayConnection connection;
+        if (connection.display != nullptr)
+        {
+            for (auto target : mappedWindowsTitled(connection.display, {}, ownPid))
+            {
+                XEvent event{};
+                event.xclient.type = ClientMessage;
+                event.xclient.window = target;
+                event.xclient.message_type = XInternAtom(connection.display, "WM_PROTOCOLS", False);
+                event.xclient.format = 32;
+                event.xclient.data.l[0] = (long)XInternAtom(connection.display, "WM_DELETE_WINDOW", False);
+                event.xclient.data.l[1] = CurrentTime;
+                XSendEvent(connection.display, target, False, NoEventMask, &event);
+            }
+            XFlush(connection.display);
+        }
+        waitForExit(500);
     }
-    return waitForExit(timeoutMs) ? exitCode : -1;
+    return isRunning() ? -1 : exitCode;
 }

@@ -26,7 +26,8 @@ public:
     /** Writes a PNG of the whole screen (the program's windows are all there is under Xvfb). */
     bool screenshot(const juce::File& png) const;
 
-    /** Asks the main window to close and waits for the process; returns its exit code, or -1 on time-out. */
+    /** Asks the windows to close, as a window manager's close button does, until the process ends; returns its
+        exit code, or -1 on time-out. */
     int close(int timeoutMs = 20000);
 
     bool isRunning();
