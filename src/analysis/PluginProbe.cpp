@@ -141,13 +141,14 @@ void PluginProbe::probeMatrixRow(int row)
 
 void PluginProbe::runSampleRateStep(int index)
 {
+    const auto rate = probeSampleRates()[static_cast<size_t>(index)];
+    stepLabel = "sample rate " + plainNumber(rate);
+
     // The layout questions may have left the instance in another layout; the tests start from the default
     // one.
     if (index == 0)
         restoreDefaultLayout();
 
-    const auto rate = probeSampleRates()[static_cast<size_t>(index)];
-    stepLabel = "sample rate " + plainNumber(rate);
     rateResults.push_back(runProbeCase(rate, rateTestBlockSize));
 }
 

@@ -187,7 +187,28 @@ TEST(ProbeFixture, ThirdPartyCompressorGoesThroughEveryStep)
     EXPECT_EQ(probe.layoutResults.size(), 58u);
     EXPECT_EQ(probe.rateResults.size(), 13u);
     EXPECT_EQ(probe.blockSizeResults.size(), 9u);
-    EXPECT_TRUE(probe.reprepareRan);
+    EXPECT_TRUE(probe.reprepareOk);
     EXPECT_TRUE(probe.doubleTested);
-    EXPECT_GT(probe.fileSizeBytes, 0);
+    EXPECT_GT(probe.fileSizeBytes, 0) << "the size of the files in the bundle folder";
+
+    for (const auto* results : {&probe.rateResults, &probe.blockSizeResults})
+        for (const auto& result : *results)
+            EXPECT_TRUE(result.ok) << result.value << ": " << result.text;
+}
+
+// JUCE's VST3 hosting reads a plug-in's latency only when preparing it (or when the plug-in announces a
+// change), so right after loading its getLatencySamples is 0; ZaMaximX2 reports 480 samples without
+// announcing them.
+TEST(ProbeFixture, ReportedLatencyIsThePlugInsOwnAnswerBeforeAnyPrepare)
+{
+    const juce::File bundle("/usr/lib/vst3/ZaMaximX2.vst3");
+
+    if (!bundle.exists())
+        GTEST_SKIP() << "zam-plugins is not installed";
+
+    BundleProbe run(bundle);
+    ASSERT_NE(run.probe, nullptr);
+
+    EXPECT_EQ(run.loaded->getLatencySamples(), 0) << "JUCE has not asked the plug-in yet";
+    EXPECT_EQ(run.probe->reportedLatency, 480);
 }
