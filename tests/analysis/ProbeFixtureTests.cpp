@@ -155,8 +155,11 @@ TEST(ProbeFixture, InstrumentGetsNoMatrixQuestion)
     ASSERT_NE(run.probe, nullptr);
     const auto questions = [&run] { return run.host.events(FixtureLog::setBusArrangements).size(); };
 
+    run.runUntil(1);
+    const auto beforeLayouts = questions();
     run.runUntil(59);
     const auto beforeMatrix = questions();
+    EXPECT_GT(beforeMatrix, beforeLayouts) << "the layout questions do reach the plug-in";
     run.runUntil(82);
     EXPECT_EQ(questions(), beforeMatrix);
     EXPECT_EQ(run.probe->stepLabel, "matrix " + run.probe->matrixFormats.back().name);
