@@ -2,7 +2,8 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> create(FixtureHost& host, const juce::PluginDescription& description)
+std::unique_ptr<juce::AudioPluginInstance> create(FixtureHost& host,
+                                                  const juce::PluginDescription& description)
 {
     juce::String error;
     return host.formats().createPluginInstance(description, 48000.0, 512, error);
@@ -23,11 +24,10 @@ AnalysedPlugin::AnalysedPlugin(const juce::File& bundle)
     if (instance == nullptr)
         return;
 
-    probe = std::make_unique<PluginProbe>(instance.get(), description, 0.0, 0.0, 0.0,
-                                          [this](double, int) {
-                                              return std::shared_ptr<juce::AudioPluginInstance>(
-                                                  create(host, description));
-                                          });
+    probe = std::make_unique<PluginProbe>(
+        instance.get(), description, 0.0, 0.0, 0.0,
+        [this](double, int)
+        { return std::shared_ptr<juce::AudioPluginInstance>(create(host, description)); });
     probe->writeLogLine = [](const juce::String&) {};
 }
 

@@ -25,13 +25,16 @@ inline void expectInfoRowsPainted(const juce::Image& image, const std::vector<In
 
         const auto& row = rows[i];
         SCOPED_TRACE("row " + juce::String(static_cast<int>(i)) + " " + row.key);
-        const auto band = row.kind == InfoRow::heading ? juce::Colour(0xff2f2f2f) : i % 2 == 1 ? stripeBand : plainBand;
+        const auto band = row.kind == InfoRow::heading ? juce::Colour(0xff2f2f2f)
+                          : i % 2 == 1                 ? stripeBand
+                                                       : plainBand;
         EXPECT_LE(colourDistance(image.getPixelAt(outline + 3, top + 2), band), 2);
 
         if (row.kind == InfoRow::heading)
         {
-            EXPECT_LE(closestPixel(image, {outline + 10, top, 400, rowHeight}, juce::Colour(Palette::heading)),
-                      textTolerance);
+            EXPECT_LE(
+                closestPixel(image, {outline + 10, top, 400, rowHeight}, juce::Colour(Palette::heading)),
+                textTolerance);
             continue;
         }
 
@@ -44,7 +47,8 @@ inline void expectInfoRowsPainted(const juce::Image& image, const std::vector<In
         if (row.value.isNotEmpty())
         {
             const juce::Rectangle<int> valueArea(outline + 270, top, image.getWidth() - 282, rowHeight);
-            EXPECT_LE(closestPixel(image, valueArea, juce::Colour(KeyValueList::colourOfKind(row.kind))), textTolerance)
+            EXPECT_LE(closestPixel(image, valueArea, juce::Colour(KeyValueList::colourOfKind(row.kind))),
+                      textTolerance)
                 << row.value;
         }
     }

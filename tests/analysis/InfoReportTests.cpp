@@ -89,7 +89,10 @@ TEST(InfoReport, RightAfterLoadingTheListEndsWithTheBuses)
          {"IN  0 (main)  Input = Stereo = 2ch     supported channel counts: 1,2",
           "IN  1 (aux)  Sidechain = disabled by default     supported channel counts: 1,2",
           "OUT 0 (main)  Output = Stereo = 2ch     supported channel counts: 1,2"}},
-        {"Synth", false, {"Buses (default layout) = ", "OUT 0 (main)  Output = Stereo = 2ch     supported channel counts: 1,2"}},
+        {"Synth",
+         false,
+         {"Buses (default layout) = ",
+          "OUT 0 (main)  Output = Stereo = 2ch     supported channel counts: 1,2"}},
         {"Delay",
          true,
          {"Buses (default layout) = ", "IN  0 (main)  Input = Stereo = 2ch     supported channel counts: 2",
@@ -118,7 +121,8 @@ TEST(InfoReport, RightAfterLoadingTheListEndsWithTheBuses)
 
     BuslessProbe busless;
     const auto rows = buildInfoRows(*busless.probe, false, true);
-    EXPECT_EQ(tailOf(rows, 2), std::vector<juce::String>({"Buses (default layout) = ", "(no audio buses) = "}));
+    EXPECT_EQ(tailOf(rows, 2),
+              std::vector<juce::String>({"Buses (default layout) = ", "(no audio buses) = "}));
     EXPECT_EQ(rows.back().kind, InfoRow::plain);
 }
 
@@ -139,13 +143,14 @@ TEST(InfoReport, LoadingAndFeatureRows)
 
     const Case cases[] = {
         {"empty version", [](PluginProbe&) {}, "Version", "(not reported)", InfoRow::plain},
-        {"version", [](PluginProbe& p) { p.description.version = "1.2.3"; }, "Version", "1.2.3", InfoRow::plain},
+        {"version", [](PluginProbe& p) { p.description.version = "1.2.3"; }, "Version", "1.2.3",
+         InfoRow::plain},
         {"missing file", [](PluginProbe&) {}, "File size / modified", "0 bytes   /   " + modifiedText,
          InfoRow::plain},
         {"file size", [](PluginProbe& p) { p.fileSizeBytes = 3 * 1024 * 1024; }, "File size / modified",
-         "3 MB   /   " + modifiedText, InfoRow::plain},
-        {"load time", [](PluginProbe& p) { p.loadMs = 812.34567; }, "Time to create the instance", "812.346 ms",
-         InfoRow::plain},
+         "3.0 MB   /   " + modifiedText, InfoRow::plain},
+        {"load time", [](PluginProbe& p) { p.loadMs = 812.34567; }, "Time to create the instance",
+         "812.346 ms", InfoRow::plain},
         {"memory",
          [](PluginProbe& p)
          {
@@ -173,7 +178,8 @@ TEST(InfoReport, LoadingAndFeatureRows)
              p.numPrograms = 3;
          },
          "Parameters / programs", "17 / 3", InfoRow::plain},
-        {"short tail", [](PluginProbe& p) { p.tailSeconds = 0.25; }, "Tail length", "0.250 s", InfoRow::plain},
+        {"short tail", [](PluginProbe& p) { p.tailSeconds = 0.25; }, "Tail length", "0.250 s",
+         InfoRow::plain},
         {"long tail", [](PluginProbe& p) { p.tailSeconds = 999999.0; }, "Tail length", "999999.000 s",
          InfoRow::plain},
         {"infinite tail", [](PluginProbe& p) { p.tailSeconds = 1000000.0; }, "Tail length", "infinite",
@@ -182,8 +188,8 @@ TEST(InfoReport, LoadingAndFeatureRows)
          InfoRow::plain},
         {"latency", [](PluginProbe& p) { p.reportedLatency = 64; }, "Reported latency (default setting)",
          "64 samples", InfoRow::plain},
-        {"32 bit only", [](PluginProbe&) {}, "Sample format", "32 bit float: yes   /   64 bit float: not reported",
-         InfoRow::plain},
+        {"32 bit only", [](PluginProbe&) {}, "Sample format",
+         "32 bit float: yes   /   64 bit float: not reported", InfoRow::plain},
         {"64 bit not yet tested", [](PluginProbe& p) { p.reportsDoublePrecision = true; }, "Sample format",
          "32 bit float: yes   /   64 bit float: reported", InfoRow::plain},
         {"64 bit verified",
@@ -251,9 +257,9 @@ TEST(InfoReport, FailedResultsKeepTheirDetailInBothLanguages)
     EXPECT_TRUE(failedRate->value.startsWith(
         "FAILED   prepare " + juce::String(probe.rateResults[3].prepareMs, 1) + " ms   process avg "))
         << failedRate->value;
-    EXPECT_TRUE(failedRate->value.endsWith(
-        " smp   NaN / Inf / huge value in the output (first at block 0, channel 1, sample 0: NaN; buffer 2 ch, "
-        "plug-in IN 2 / OUT 2)"))
+    EXPECT_TRUE(failedRate->value.endsWith(" smp   NaN / Inf / huge value in the output (first at block 0, "
+                                           "channel 1, sample 0: NaN; buffer 2 ch, "
+                                           "plug-in IN 2 / OUT 2)"))
         << failedRate->value;
 
     const auto* passedRate = findRow(english, "48000 Hz");
@@ -290,7 +296,8 @@ TEST(InfoReport, FailedResultsKeepTheirDetailInBothLanguages)
     ASSERT_EQ(translated.size(), english.size());
     const auto& failedRateJa = translated[static_cast<size_t>(failedRate - english.data())];
     EXPECT_EQ(failedRateJa.key, "22050 Hz");
-    EXPECT_TRUE(failedRateJa.value.startsWith(tr("FAILED") + "   " + tr("prepare") + " ")) << failedRateJa.value;
+    EXPECT_TRUE(failedRateJa.value.startsWith(tr("FAILED") + "   " + tr("prepare") + " "))
+        << failedRateJa.value;
     EXPECT_TRUE(failedRateJa.value.endsWith(
         " smp   " + tr("NaN / Inf / huge value in the output") +
         " (first at block 0, channel 1, sample 0: NaN; buffer 2 ch, plug-in IN 2 / OUT 2)"))

@@ -12,8 +12,10 @@ std::vector<InfoRow> oneRowOfEveryKind()
         {"Plug-in", {}, InfoRow::heading},
         {"Name", "Fixture Gain", InfoRow::plain},
         {"!", "Reports a latency of 64 samples.", InfoRow::warning},
-        {"48000 Hz", "OK   prepare 0.1 ms   process avg 2 us / max 3 us   latency 0 smp   ok", InfoRow::passed},
-        {"22050 Hz", "FAILED   prepare 0.1 ms   process avg 2 us / max 3 us   latency 0 smp   NaN", InfoRow::failed},
+        {"48000 Hz", "OK   prepare 0.1 ms   process avg 2 us / max 3 us   latency 0 smp   ok",
+         InfoRow::passed},
+        {"22050 Hz", "FAILED   prepare 0.1 ms   process avg 2 us / max 3 us   latency 0 smp   NaN",
+         InfoRow::failed},
         {"Notes", {}, InfoRow::heading},
         {"(no audio buses)", {}, InfoRow::plain},
     };
