@@ -16,7 +16,6 @@ public:
     /** Shows these rows instead of the previous ones. */
     void setRows(std::vector<InfoRow> rows);
 
-    const std::vector<InfoRow>& getRows() const { return rows; }
     juce::ListBox& getListBox() { return listBox; }
 
     int getNumRows() override;

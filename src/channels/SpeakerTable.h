@@ -22,7 +22,6 @@ public:
     const std::vector<SpeakerRow>& getRows() const { return content.rows; }
     const std::vector<int>& getColumns() const { return content.columns; }
     int countFormatRows() const;
-    juce::ListBox& getListBox() { return listBox; }
 
     /** The width of one speaker column for a table that wide with that many speaker columns. */
     static int cellWidthFor(int tableWidth, int numColumns);

@@ -1,8 +1,10 @@
 #include "session/SessionComponent.h"
 
+#include "analysis/InfoReport.h"
 #include "app/AppSettings.h"
 #include "app/LanguageTable.h"
 #include "app/Palette.h"
+#include "channels/AnalysisLog.h"
 #include "platform/FileBrowser.h"
 #include "platform/SpecialFolders.h"
 #include "session/FreshInstanceFactory.h"
@@ -158,6 +160,7 @@ void SessionComponent::pluginCreated(std::unique_ptr<juce::AudioPluginInstance> 
     state = analysing;
 
     // The Info list shows the report of what is known so far (without test results) from here.
+    infoList.setRows(buildInfoRows(*probe, false, true));
 
     statusLabel.setText(tr("Analysing the plug-in ..."), juce::dontSendNotification);
 }
@@ -189,9 +192,12 @@ void SessionComponent::runAnalysisTick()
 
 void SessionComponent::analysisFinished()
 {
-    // In this order, once they exist: the Info list gets the full report, the Channels views get the finished
-    // probe, the analysis summary goes into the log; the engine takes the plug-in and the Audio Test tab is
-    // built in place of the empty one.
+    // In this order: the Info list gets the full report, the Channels views get the finished probe, the
+    // analysis summary goes into the log; then, once they exist, the engine takes the plug-in and the Audio
+    // Test tab is built in place of the empty one.
+    infoList.setRows(buildInfoRows(*probe, true, true));
+    channelsPanel.setProbe(*probe);
+    writeAnalysisToLog(*probe);
 
     baselinePrivateMb = memoryBeforeLoad.privateMb;
     state = ready;

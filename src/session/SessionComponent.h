@@ -3,7 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "analysis/KeyValueList.h"
 #include "analysis/PluginProbe.h"
+#include "channels/ChannelsPanel.h"
 #include "platform/ProcessMemory.h"
 #include "session/PerformancePanel.h"
 
@@ -78,9 +80,9 @@ private:
     double progress = 0.0;
     juce::ProgressBar progressBar{progress};
 
-    // Tab contents. The Info report list and the Channels views take the place of these two when they exist.
-    juce::Component infoList;
-    juce::Component channelsPanel;
+    // Tab contents. They show the probe, so they are declared after it and go before it.
+    KeyValueList infoList;
+    ChannelsPanel channelsPanel;
     PerformancePanel performancePanel;
 
     double loadStartMs = 0.0;
