@@ -42,6 +42,7 @@ private:
     juce::AudioPluginFormatManager formatManager;
     std::unique_ptr<juce::Component> page;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::TooltipWindow tooltipWindow{this}; // shows the tooltips of every page (the Info rows)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };
