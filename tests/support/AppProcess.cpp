@@ -1,8 +1,10 @@
 #include "support/AppProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -10,14 +12,22 @@
 
 namespace
 {
+// Windows of other programs may vanish between listing and asking about them; Xlib's default handler would end
+// this process for such an error and leave the program under test running.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 struct DisplayConnection
 {
-    Display* display = XOpenDisplay(nullptr);
+    DisplayConnection() { XSetErrorHandler(ignoreXError); }
     ~DisplayConnection()
     {
         if (display != nullptr)
             XCloseDisplay(display);
     }
+    Display* display = XOpenDisplay(nullptr);
 };
 
 juce::String windowTitle(Display* display, Window window)
@@ -97,9 +107,19 @@ AppProcess::AppProcess(const juce::StringArray& arguments)
         argv.push_back(string.data());
     argv.push_back(nullptr);
 
-    pid_t child = -1;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
-        pid = child;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // The program dies with the test, and keeps its output off the test's pipes, so that the test runner never
+        // waits for a program left behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
+    pid = child;
 }
 
 AppProcess::~AppProcess()
