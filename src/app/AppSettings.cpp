@@ -1,6 +1,6 @@
 #include "app/AppSettings.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/SystemFolders.h"
 
 namespace
 {

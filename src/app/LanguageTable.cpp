@@ -3,7 +3,7 @@
 #include "app/BuiltInTranslations.h"
 #include "app/LanguageCsv.h"
 #include "platform/JapaneseFont.h"
-#include "platform/SpecialFolders.h"
+#include "platform/SystemFolders.h"
 
 bool japaneseUi = false;
 

@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/LanguageTable.h"
 #include "app/Palette.h"
-#include "platform/SpecialFolders.h"
+#include "platform/SystemFolders.h"
 #include "selection/ListPanel.h"
 #include "selection/PluginChoiceMenu.h"
 #include "selection/StartPanel.h"

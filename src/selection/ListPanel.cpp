@@ -2,7 +2,7 @@
 
 #include "app/LanguageTable.h"
 #include "app/Palette.h"
-#include "platform/SpecialFolders.h"
+#include "platform/SystemFolders.h"
 #include "selection/PluginListCache.h"
 #include "selection/PluginListRow.h"
 

@@ -1,6 +1,6 @@
 #include "selection/PluginListCache.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/SystemFolders.h"
 
 juce::File PluginListCache::file()
 {

@@ -4,7 +4,7 @@
 #include "app/LanguageTable.h"
 #include "app/Palette.h"
 #include "platform/FileBrowser.h"
-#include "platform/SpecialFolders.h"
+#include "platform/SystemFolders.h"
 #include "session/SessionLog.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "app/Palette.h"
 #include "channels/AnalysisLog.h"
 #include "platform/FileBrowser.h"
-#include "platform/SpecialFolders.h"
+#include "platform/SystemFolders.h"
 #include "session/FreshInstanceFactory.h"
 #include "session/LoadConstants.h"
 #include "session/LoadTexts.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/LanguageTable.h"
-#include "platform/SpecialFolders.h"
+#include "platform/SystemFolders.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "platform/SpecialFolders.h"
+#include "platform/SystemFolders.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -36,7 +36,7 @@ auto asOrdinaryUser(Function function)
     return result;
 }
 
-TEST(PlatformSpecialFolders, WritableFolderOrFallsBackWhenTheFolderCannotBeWritten)
+TEST(PlatformSystemFolders, WritableFolderOrFallsBackWhenTheFolderCannotBeWritten)
 {
     ScratchFolder scratch;
     const auto fallback = scratch.folder.getChildFile("fallback");
@@ -75,7 +75,7 @@ TEST(PlatformSpecialFolders, WritableFolderOrFallsBackWhenTheFolderCannotBeWritt
     }
 }
 
-TEST(PlatformSpecialFolders, LogAndLanguageFoldersSitNextToAWritableExecutable)
+TEST(PlatformSystemFolders, LogAndLanguageFoldersSitNextToAWritableExecutable)
 {
     // The test executable lives in the build folder, which can be written to.
     EXPECT_EQ(logFolder(), executableFolder().getChildFile("Log"));
@@ -84,7 +84,7 @@ TEST(PlatformSpecialFolders, LogAndLanguageFoldersSitNextToAWritableExecutable)
               juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory());
 }
 
-TEST(PlatformSpecialFolders, StandardVst3FoldersInSearchOrder)
+TEST(PlatformSystemFolders, StandardVst3FoldersInSearchOrder)
 {
     const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
     const juce::Array<juce::File> expected{home.getChildFile(".vst3"), juce::File("/usr/lib/vst3"),
@@ -92,7 +92,7 @@ TEST(PlatformSpecialFolders, StandardVst3FoldersInSearchOrder)
     EXPECT_EQ(standardVst3Folders(), expected);
 }
 
-TEST(PlatformSpecialFolders, FirstExistingFolderSkipsMissingFoldersAndPlainFiles)
+TEST(PlatformSystemFolders, FirstExistingFolderSkipsMissingFoldersAndPlainFiles)
 {
     ScratchFolder scratch;
     const auto missing = scratch.folder.getChildFile("missing");
@@ -110,7 +110,7 @@ TEST(PlatformSpecialFolders, FirstExistingFolderSkipsMissingFoldersAndPlainFiles
     EXPECT_EQ(firstExistingFolder({}, fallback), fallback);
 }
 
-TEST(PlatformSpecialFolders, PluginChooserStartsInAnExistingFolder)
+TEST(PlatformSystemFolders, PluginChooserStartsInAnExistingFolder)
 {
     // /usr/lib/vst3 holds the plug-ins installed on the test machine, so some standard folder exists here.
     const auto folder = pluginChooserDefaultFolder();
@@ -118,7 +118,7 @@ TEST(PlatformSpecialFolders, PluginChooserStartsInAnExistingFolder)
     EXPECT_TRUE(standardVst3Folders().contains(folder));
 }
 
-TEST(PlatformSpecialFolders, UserSettingsFolderIsTheConfigFolderAndHoldsThePropertiesFile)
+TEST(PlatformSystemFolders, UserSettingsFolderIsTheConfigFolderAndHoldsThePropertiesFile)
 {
     const auto folder = userSettingsFolder("Korvane");
     EXPECT_EQ(folder.getFileName(), "Korvane");
@@ -133,7 +133,7 @@ TEST(PlatformSpecialFolders, UserSettingsFolderIsTheConfigFolderAndHoldsThePrope
     EXPECT_EQ(options.getDefaultFile(), folder.getChildFile("Korvane.settings"));
 }
 
-TEST(PlatformSpecialFolders, TemporaryFolderExists)
+TEST(PlatformSystemFolders, TemporaryFolderExists)
 {
     EXPECT_TRUE(temporaryFolder().isDirectory());
 }
