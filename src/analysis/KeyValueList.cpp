@@ -1,22 +1,19 @@
 #include "analysis/KeyValueList.h"
 
 #include "app/LanguageTable.h"
+#include "app/ListBoxStyle.h"
 #include "app/Palette.h"
 
 namespace
 {
 constexpr int rowHeight = 22;
 constexpr juce::uint32 headingBand = 0xff2f2f2f;
-constexpr juce::uint32 stripe = 0x0cffffff;
 } // namespace
 
 KeyValueList::KeyValueList()
 {
     listBox.setModel(this);
-    listBox.setRowHeight(rowHeight);
-    listBox.setColour(juce::ListBox::backgroundColourId, juce::Colour(Palette::background));
-    listBox.setColour(juce::ListBox::outlineColourId, juce::Colour(Palette::outline));
-    listBox.setOutlineThickness(1);
+    ListBoxStyle::apply(listBox, rowHeight);
     addAndMakeVisible(listBox);
 }
 
@@ -69,7 +66,7 @@ void KeyValueList::paintListBoxItem(int rowNumber, juce::Graphics& g, int width,
     }
 
     if (rowNumber % 2 == 1)
-        g.fillAll(juce::Colour(stripe));
+        g.fillAll(juce::Colour(ListBoxStyle::stripe));
 
     g.setFont(uiFont(12.5f));
     g.setColour(juce::Colour(Palette::label));

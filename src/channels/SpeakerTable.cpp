@@ -2,6 +2,7 @@
 
 #include "analysis/PluginProbe.h"
 #include "app/LanguageTable.h"
+#include "app/ListBoxStyle.h"
 #include "app/Palette.h"
 #include "channels/SpeakerBits.h"
 
@@ -25,16 +26,12 @@ constexpr juce::uint32 headerStrip = 0xff2a2a2a;
 constexpr juce::uint32 categoryBand = 0xff2f2f2f;
 constexpr juce::uint32 emptyCell = 0xff262626;
 constexpr juce::uint32 cellNumber = 0xff0c2a16;
-constexpr juce::uint32 stripe = 0x0cffffff;
 } // namespace
 
 SpeakerTable::SpeakerTable(int tableDirection) : direction(tableDirection)
 {
     listBox.setModel(this);
-    listBox.setRowHeight(rowHeight);
-    listBox.setColour(juce::ListBox::backgroundColourId, juce::Colour(Palette::background));
-    listBox.setColour(juce::ListBox::outlineColourId, juce::Colour(Palette::outline));
-    listBox.setOutlineThickness(1);
+    ListBoxStyle::apply(listBox, rowHeight);
     addAndMakeVisible(listBox);
 }
 
@@ -140,7 +137,7 @@ void SpeakerTable::paintListBoxItem(int rowNumber, juce::Graphics& g, int width,
     }
 
     if (rowNumber % 2 == 1)
-        g.fillAll(juce::Colour(stripe));
+        g.fillAll(juce::Colour(ListBoxStyle::stripe));
 
     paintFormatRow(row, g, height);
 }
