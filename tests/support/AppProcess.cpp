@@ -169,7 +169,6 @@ bool AppProcess::waitForWindow(const juce::String& title, int timeoutMs)
         const auto windows = mappedWindowsTitled(connection.display, title, ownPid);
         if (!windows.empty())
         {
-            window = windows.front();
             juce::Thread::sleep(300); // let the program finish its first layout and paint
             return true;
         }
@@ -186,12 +185,20 @@ int AppProcess::countWindows(const juce::String& title) const
 
 AppProcess::Geometry AppProcess::geometry() const
 {
+    // The window is looked up again on every try: the one first seen may have been replaced while the program
+    // finished starting.
     DisplayConnection connection;
-    Geometry result;
-    XWindowAttributes attributes;
-    if (connection.display != nullptr && window != 0 && XGetWindowAttributes(connection.display, window, &attributes))
-        result = {attributes.x, attributes.y, attributes.width, attributes.height};
-    return result;
+    for (int attempt = 0; connection.display != nullptr && attempt < 40; ++attempt)
+    {
+        for (auto candidate : mappedWindowsTitled(connection.display, "Korvane", pid))
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(connection.display, candidate, &attributes) && attributes.width > 0)
+                return {attributes.x, attributes.y, attributes.width, attributes.height};
+        }
+        juce::Thread::sleep(50);
+    }
+    return {};
 }
 
 bool AppProcess::screenshot(const juce::File& png) const

@@ -37,5 +37,4 @@ private:
 
     int pid = -1;
     int exitCode = -1;
-    unsigned long window = 0;
 };
