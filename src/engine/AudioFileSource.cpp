@@ -1,0 +1,52 @@
+#include "engine/AudioFileSource.h"
+
+#include <algorithm>
+
+AudioFileSource::AudioFileSource()
+{
+    formatManager.registerBasicFormats();
+}
+
+AudioFileSource::~AudioFileSource()
+{
+    close();
+}
+
+void AudioFileSource::close()
+{
+    transport.setSource(nullptr);
+    readerSource.reset();
+    name.clear();
+}
+
+juce::String AudioFileSource::load(const juce::File& file, double sampleRate, int blockSize)
+{
+    close();
+
+    std::unique_ptr<juce::AudioFormatReader> reader(formatManager.createReaderFor(file));
+    if (reader == nullptr)
+        return "Cannot read the file: " + file.getFullPathName();
+
+    numChannels = std::min((int)reader->numChannels, maxChannels);
+    rate = reader->sampleRate;
+    length = reader->lengthInSamples >= 1 && rate > 0.0 ? (double)reader->lengthInSamples / rate : 0.0;
+
+    readerSource = std::make_unique<juce::AudioFormatReaderSource>(reader.release(), true);
+    readerSource->setLooping(true);
+    transport.setSource(readerSource.get(), 0, nullptr, rate, numChannels >= 1 ? numChannels : 2);
+    transport.prepareToPlay(std::max(64, blockSize), sampleRate);
+    transport.setPosition(0.0);
+    transport.start();
+    name = file.getFileName();
+    return {};
+}
+
+void AudioFileSource::render(juce::AudioBuffer<float>& destination, int numSamples, float gain)
+{
+    if (readerSource == nullptr || numSamples <= 0)
+        return;
+
+    transport.getNextAudioBlock(juce::AudioSourceChannelInfo(&destination, 0, numSamples));
+    for (int channel = 0; channel < destination.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::multiply(destination.getWritePointer(channel), gain, numSamples);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+/** A looping audio file as a test source: the basic formats of the platform (on Linux WAV, AIFF, FLAC, Ogg
+    Vorbis and MP3), decoded on demand in the rendering callback (no read-ahead thread), resampled to the
+    engine's rate by the transport. Owned by the engine and used under its lock: load on the message thread,
+    render on the rendering thread. */
+class AudioFileSource
+{
+public:
+    static constexpr int maxChannels = 64;
+
+    AudioFileSource();
+    ~AudioFileSource();
+
+    /** Closes any open file, then opens this one at the engine's rate and block size; "" on success, else
+        "Cannot read the file: " + its full path, and no file is open. */
+    juce::String load(const juce::File& file, double sampleRate, int blockSize);
+
+    bool isOpen() const { return readerSource != nullptr; }
+
+    /** Fills every channel of destination (which refers to the source ports it feeds) for numSamples, scaled
+       by gain, and moves the file on; the file loops without end. Does nothing when no file is open. */
+    void render(juce::AudioBuffer<float>& destination, int numSamples, float gain);
+
+    const juce::String& fileName() const { return name; }
+    int channels() const { return numChannels; }
+    double sampleRate() const { return rate; }
+    double lengthSeconds() const { return length; }
+
+private:
+    void close();
+
+    juce::AudioFormatManager formatManager;
+    std::unique_ptr<juce::AudioFormatReaderSource> readerSource;
+    juce::AudioTransportSource transport;
+    juce::String name;
+    int numChannels = 2;
+    double rate = 48000.0;
+    double length = 0.0;
+};

@@ -1,0 +1,133 @@
+#include "analysis/ScriptedPlugin.h"
+#include "channels/FormatCatalogue.h"
+#include "engine/EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int block = 256;
+
+std::shared_ptr<ScriptedPlugin> scriptedWith(const ScriptedPlugin::Buses& buses)
+{
+    return std::make_shared<ScriptedPlugin>(buses);
+}
+} // namespace
+
+TEST(EngineBadInput, ARefusedFormatIsReportedAndThePluginPlaysInTheFormatItKept)
+{
+    FixtureHost host;
+    KorvaneEngine engine;
+    engine.setPlugin(sharedFixture(host, "StereoOnly"));
+    const auto surround = juce::AudioChannelSet::create5point1();
+
+    EXPECT_EQ(engine.preparePlugin(48000.0, block, surround, surround),
+              "The plug-in did not accept this channel format (IN " + formatNameOf(surround) + " / OUT " +
+                  formatNameOf(surround) + "). It keeps its current format.");
+    EXPECT_EQ(engine.currentIn(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ(engine.currentOut(), juce::AudioChannelSet::stereo());
+    const auto ports = engine.getPorts();
+    EXPECT_EQ(ports.numVstIn, 2);
+    EXPECT_EQ(ports.vstInNames, juce::StringArray("L", "R"));
+
+    engine.setSourceParams(generatorParams(SourceParams::square, 0.0f));
+    engine.setRouting(makeRouting({{0}}, {{0}}));
+    EngineOutputs outputs(2);
+    outputs.render(engine, block);
+    EXPECT_EQ(engine.callbackCount(), 1) << "prepared all the same";
+    EXPECT_EQ(outputs.sample(0, 0), 0.7f);
+}
+
+TEST(EngineBadInput, MoreThan64ChannelsShowAsSixtyFourPortsAndNothingIsWrittenOutsideABuffer)
+{
+    const auto wide = juce::AudioChannelSet::discreteChannels(70);
+    auto plugin = scriptedWith(ScriptedPlugin::Buses()
+                                   .withInput("In", wide)
+                                   .withInput("Side", juce::AudioChannelSet::discreteChannels(40))
+                                   .withOutput("Out", wide));
+    int channelsSeen = 0;
+    plugin->onProcess = [&](juce::AudioBuffer<float>& buffer, int)
+    {
+        channelsSeen = buffer.getNumChannels();
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill(buffer.getWritePointer(c), (float)(c + 1) / 100.0f,
+                                              buffer.getNumSamples());
+    };
+    KorvaneEngine engine;
+    engine.setPlugin(plugin);
+    ASSERT_EQ(engine.preparePlugin(48000.0, block, {}, {}), "");
+
+    const auto ports = engine.getPorts();
+    EXPECT_EQ(ports.numVstIn, 64);
+    EXPECT_EQ(ports.numVstOut, 64);
+    EXPECT_EQ(ports.vstInNames.size(), 64);
+
+    engine.setSourceParams(generatorParams(SourceParams::square, 0.0f));
+    engine.setRouting(makeRouting({{0}}, {{63}, {0}}));
+    EngineOutputs outputs(2);
+    outputs.render(engine, block);
+    EXPECT_EQ(channelsSeen, 110) << "the plug-in gets every channel of every bus";
+    EXPECT_FLOAT_EQ(outputs.sample(0, 0), 0.64f);
+    EXPECT_FLOAT_EQ(outputs.sample(1, 0), 0.01f);
+    EXPECT_FLOAT_EQ(engine.takeMeterPeak(KorvaneEngine::vstOutMeter, 63), 0.64f);
+}
+
+TEST(EngineBadInput, APluginWithoutBusesStillRunsOnASilentBuffer)
+{
+    auto plugin = scriptedWith(ScriptedPlugin::Buses());
+    KorvaneEngine engine;
+    engine.setPlugin(plugin);
+    ASSERT_EQ(engine.preparePlugin(48000.0, block, juce::AudioChannelSet::stereo(), {}), "");
+    const auto ports = engine.getPorts();
+    EXPECT_EQ(ports.numVstIn, 0);
+    EXPECT_EQ(ports.numVstOut, 0);
+
+    engine.setRouting(makeRouting({{0}, {0}}, {{0}, {1}}));
+    EngineOutputs outputs(2);
+    outputs.fill(9.0f);
+    const auto before = plugin->blocksSincePrepare;
+    outputs.render(engine, block);
+    EXPECT_EQ(plugin->blocksSincePrepare, before + 1);
+    EXPECT_EQ(outputs.buffer.getMagnitude(0, block), 0.0f);
+}
+
+TEST(EngineBadInput, APluginThatWidensItsBusesAfterThePrepareIsNotHandedTooSmallABuffer)
+{
+    auto plugin = scriptedWith(ScriptedPlugin::stereoEffect());
+    KorvaneEngine engine;
+    engine.setPlugin(plugin);
+    ASSERT_EQ(engine.preparePlugin(48000.0, block, {}, {}), "");
+    EngineOutputs outputs(2);
+    outputs.render(engine, block);
+    const auto processed = plugin->blocksSincePrepare;
+    EXPECT_EQ(engine.callbackCount(), 1);
+
+    // Behind the engine's back the plug-in now has eight channels a side.
+    ASSERT_TRUE(plugin->setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::discreteChannels(8)));
+    ASSERT_TRUE(plugin->setChannelLayoutOfBus(false, 0, juce::AudioChannelSet::discreteChannels(8)));
+    outputs.fill(9.0f);
+    outputs.render(engine, block);
+    EXPECT_EQ(plugin->blocksSincePrepare, processed) << "not processed with two channels";
+    EXPECT_EQ(outputs.buffer.getMagnitude(0, block), 0.0f);
+    EXPECT_EQ(engine.callbackCount(), 1);
+
+    ASSERT_EQ(engine.preparePlugin(48000.0, block, {}, {}), "");
+    EXPECT_EQ(engine.getPorts().numVstIn, 8);
+    outputs.render(engine, block);
+    EXPECT_EQ(engine.callbackCount(), 2);
+}
+
+TEST(EngineBadInput, PreparingWithoutAPluginOrWithANonsenseRateLeavesTheEngineSilent)
+{
+    KorvaneEngine engine;
+    EXPECT_EQ(engine.preparePlugin(48000.0, block, {}, {}), "no plug-in");
+    engine.setPlugin(scriptedWith(ScriptedPlugin::stereoEffect()));
+    EXPECT_NE(engine.preparePlugin(0.0, block, {}, {}), "");
+    EXPECT_NE(engine.preparePlugin(48000.0, 0, {}, {}), "");
+    EXPECT_NE(engine.startOffline(-1.0, block, 2), "");
+    EXPECT_FALSE(engine.isOffline());
+
+    EngineOutputs outputs(2);
+    outputs.render(engine, block);
+    EXPECT_EQ(engine.callbackCount(), 0);
+}

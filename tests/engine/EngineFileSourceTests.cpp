@@ -1,0 +1,167 @@
+#include "engine/EngineHarness.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double engineRate = 48000.0;
+constexpr int block = 256;
+
+// A folder of its own for one test's files, removed with it.
+struct TestFolder
+{
+    TestFolder() { folder.createDirectory(); }
+    ~TestFolder() { folder.deleteRecursively(); }
+    juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
+
+    const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                  .getNonexistentChildFile("korvane-files", "");
+};
+
+// Channel c carries a 1 kHz sine of amplitude 0.5 / 2^c.
+juce::File writeTone(juce::AudioFormat& format, const juce::File& file, int channels, double rate, int bits)
+{
+    juce::AudioBuffer<float> tone(channels, (int)(rate / 2));
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample(c, i,
+                           (float)(0.5 / (1 << c) *
+                                   std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate)));
+
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        format.createWriterFor(new juce::FileOutputStream(file), rate, (unsigned)channels, bits, {}, 0));
+    EXPECT_NE(writer, nullptr) << format.getFormatName();
+    if (writer != nullptr)
+        writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples());
+    return file;
+}
+
+SourceParams fileParams()
+{
+    SourceParams params;
+    params.sourceKind = SourceParams::audioFile;
+    params.levelDb = 0.0f;
+    return params;
+}
+
+struct FileEngine
+{
+    FileEngine()
+    {
+        engine.setPlugin(sharedFixture(host, "StereoOnly"));
+        EXPECT_EQ(engine.preparePlugin(engineRate, block, {}, {}), "");
+        engine.setSourceParams(fileParams());
+    }
+
+    // Source meter peaks after a second of blocks (past any decoder delay).
+    std::vector<float> sourcePeaks(int ports)
+    {
+        EngineOutputs outputs(2);
+        for (int i = 0; i < 200; ++i)
+            outputs.render(engine, block);
+        for (int j = 0; j < ports; ++j)
+            engine.takeMeterPeak(KorvaneEngine::sourceMeter, j);
+        for (int i = 0; i < 20; ++i)
+            outputs.render(engine, block);
+        std::vector<float> peaks;
+        for (int j = 0; j < ports; ++j)
+            peaks.push_back(engine.takeMeterPeak(KorvaneEngine::sourceMeter, j));
+        return peaks;
+    }
+
+    FixtureHost host;
+    KorvaneEngine engine;
+};
+} // namespace
+
+TEST(EngineFileSource, EveryReadableFormatPlaysAndLoopsWithOnePortPerChannel)
+{
+    TestFolder folder;
+    juce::WavAudioFormat wav;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    juce::AiffAudioFormat aiff;
+    struct Case
+    {
+        juce::File file;
+        int channels;
+        double rate;
+        double seconds;
+    };
+    const Case cases[] = {
+        {writeTone(wav, folder.file("mono.wav"), 1, 44100.0, 16), 1, 44100.0, 0.5},
+        {writeTone(wav, folder.file("three.wav"), 3, 48000.0, 32), 3, 48000.0, 0.5},
+        {writeTone(flac, folder.file("three.flac"), 3, 44100.0, 24), 3, 44100.0, 0.5},
+        {writeTone(ogg, folder.file("stereo.ogg"), 2, 44100.0, 16), 2, 44100.0, 0.5},
+        {writeTone(aiff, folder.file("mono.aiff"), 1, 96000.0, 24), 1, 96000.0, 0.5},
+        {juce::File(KORVANE_SOURCE_DIR).getChildFile("tests/engine/data/Tone1kHzMono.mp3"), 1, 48000.0, 0.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file.getFileName().toStdString());
+        FileEngine fileEngine;
+        auto& engine = fileEngine.engine;
+        ASSERT_EQ(engine.loadAudioFile(c.file), "");
+        EXPECT_EQ(engine.audioFileName(), c.file.getFileName());
+        EXPECT_EQ(engine.fileSampleRate(), c.rate);
+        if (c.seconds > 0.0)
+        {
+            EXPECT_NEAR(engine.fileLengthSeconds(), c.seconds, 0.001);
+        }
+
+        const auto ports = engine.getPorts();
+        EXPECT_EQ(ports.numSources, c.channels);
+        juce::StringArray names;
+        for (int j = 0; j < c.channels; ++j)
+            names.add("Ch " + juce::String(j + 1));
+        EXPECT_EQ(ports.sourceNames, names);
+
+        // A second of blocks has gone by: the half-second file has looped.
+        const auto peaks = fileEngine.sourcePeaks(c.channels);
+        for (int j = 0; j < c.channels; ++j)
+            EXPECT_NEAR(peaks[(size_t)j], 0.5f / (float)(1 << j), 0.06f / (float)(1 << j)) << "channel " << j;
+    }
+}
+
+TEST(EngineFileSource, AFileThatCannotBeReadLeavesNoFileOpen)
+{
+    TestFolder folder;
+    juce::WavAudioFormat wav;
+    const auto good = writeTone(wav, folder.file("good.wav"), 2, 48000.0, 16);
+    folder.file("notes.wav").replaceWithText("these are not samples");
+    good.copyFileTo(folder.file("clip.m4a"));
+    good.copyFileTo(folder.file("clip.wma"));
+
+    for (const auto& bad : {folder.file("notes.wav"), folder.file("clip.m4a"), folder.file("clip.wma"),
+                            folder.file("missing.flac"), folder.folder})
+    {
+        SCOPED_TRACE(bad.getFileName().toStdString());
+        FileEngine fileEngine;
+        auto& engine = fileEngine.engine;
+        ASSERT_EQ(engine.loadAudioFile(good), "");
+        EXPECT_EQ(engine.loadAudioFile(bad), "Cannot read the file: " + bad.getFullPathName());
+        EXPECT_EQ(engine.audioFileName(), "");
+        EXPECT_EQ(fileEngine.sourcePeaks(2), (std::vector<float>{0.0f, 0.0f}));
+    }
+}
+
+TEST(EngineFileSource, PausedWhileNotPlayingAndScaledByTheLevel)
+{
+    TestFolder folder;
+    juce::WavAudioFormat wav;
+    FileEngine fileEngine;
+    auto& engine = fileEngine.engine;
+    ASSERT_EQ(engine.loadAudioFile(writeTone(wav, folder.file("tone.wav"), 1, 48000.0, 32)), "");
+
+    auto params = fileParams();
+    params.playing = false;
+    engine.setSourceParams(params);
+    EXPECT_EQ(fileEngine.sourcePeaks(1)[0], 0.0f);
+
+    params.playing = true;
+    params.levelDb = -6.0f;
+    engine.setSourceParams(params);
+    EXPECT_NEAR(fileEngine.sourcePeaks(1)[0], 0.5f * std::pow(10.0f, -0.3f), 0.01f);
+}

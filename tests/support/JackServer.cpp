@@ -1,0 +1,168 @@
+#include "support/JackServer.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::optional<std::string> variable(const char* name)
+{
+    if (const char* value = std::getenv(name))
+        return std::string(value);
+    return std::nullopt;
+}
+
+void restore(const char* name, const std::optional<std::string>& value)
+{
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+// Runs a program with its output discarded and returns its exit code (-1 when it could not run).
+int runQuietly(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDIN_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (child < 0)
+        return -1;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+juce::String uniqueName()
+{
+    static std::atomic<int> counter{0};
+    return "korvane-test-" + juce::String(getpid()) + "-" + juce::String(++counter) + "-" +
+           juce::String::toHexString(juce::Random::getSystemRandom().nextInt());
+}
+} // namespace
+
+JackServer::JackServer(int sampleRate, int period, int startTimeoutMs) : serverName(uniqueName())
+{
+    previousServer = variable("JACK_DEFAULT_SERVER");
+    previousNoStart = variable("JACK_NO_START_SERVER");
+    setenv("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+
+    std::vector<std::string> arguments{"jackd",
+                                       "-n",
+                                       serverName.toStdString(),
+                                       "--no-realtime",
+                                       "-d",
+                                       "dummy",
+                                       "-r",
+                                       std::to_string(sampleRate),
+                                       "-p",
+                                       std::to_string(period)};
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // The server dies with the test and keeps its chatter off the test runner's pipes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDIN_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (child < 0)
+    {
+        failure = "fork failed";
+        return;
+    }
+    pid = child;
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + startTimeoutMs;
+    while (juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+        {
+            pid = -1;
+            failure = "jackd ended at start (exit " +
+                      juce::String(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+            return;
+        }
+        if (acceptsClients())
+        {
+            accepting = true;
+            return;
+        }
+        juce::Thread::sleep(50);
+    }
+    failure = "jackd did not accept clients within " + juce::String(startTimeoutMs) + " ms";
+    stop();
+}
+
+JackServer::~JackServer()
+{
+    stop();
+    restoreEnvironment();
+}
+
+bool JackServer::acceptsClients() const
+{
+    // jack_lsp fails when it cannot connect; JACK_NO_START_SERVER keeps it from starting a server itself.
+    return runQuietly({"jack_lsp", "-s", serverName.toStdString()}) == 0;
+}
+
+void JackServer::stop()
+{
+    accepting = false;
+    if (pid <= 0)
+        return;
+
+    kill(pid, SIGTERM);
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+    for (;;)
+    {
+        int status = 0;
+        const auto result = waitpid(pid, &status, WNOHANG);
+        if (result == pid || (result < 0 && errno != EINTR))
+            break;
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        juce::Thread::sleep(10);
+    }
+    pid = -1;
+}
+
+void JackServer::restoreEnvironment()
+{
+    restore("JACK_DEFAULT_SERVER", previousServer);
+    restore("JACK_NO_START_SERVER", previousNoStart);
+}
