@@ -3,6 +3,7 @@
 #include "channels/FormatCatalogue.h"
 #include "channels/SpeakerSlots.h"
 #include "engine/DecibelGain.h"
+#include "engine/EngineClock.h"
 #include "engine/EngineLogText.h"
 #include "engine/OfflineRunner.h"
 #include "engine/TestNotes.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-using Clock = juce::Time;
 
 float peakOf(const float* samples, int numSamples) noexcept
 {
@@ -125,9 +125,9 @@ juce::String KorvaneEngine::preparePlugin(double rate, int block, const juce::Au
 
     plugin.setProcessingPrecision(juce::AudioProcessor::singlePrecision);
     plugin.setRateAndBufferSizeDetails(rate, block);
-    const auto started = Clock::getMillisecondCounterHiRes();
+    const auto started = engineClockMs();
     plugin.prepareToPlay(rate, block);
-    lastPrepareMs = Clock::getMillisecondCounterHiRes() - started;
+    lastPrepareMs = engineClockMs() - started;
 
     if (plugin.getBusCount(true) > 0)
         inSet = plugin.getChannelLayoutOfBus(true, 0);
@@ -260,7 +260,7 @@ void KorvaneEngine::renderBlock(const float* const* inputs, int numInputs, float
         return;
     }
 
-    const auto t0 = Clock::getMillisecondCounterHiRes();
+    const auto t0 = engineClockMs();
     const auto* blockRouting = renderRouting;
     const auto numSourcePorts = std::max(1, numSources);
 
@@ -280,10 +280,10 @@ void KorvaneEngine::renderBlock(const float* const* inputs, int numInputs, float
         addTestNotes(midiBuffer, samplePosition, numSamples, (int)currentSampleRate.load());
     samplePosition += numSamples;
 
-    const auto t1 = Clock::getMillisecondCounterHiRes();
+    const auto t1 = engineClockMs();
     if (!bypass.load())
         pluginInstance->processBlock(workBuffer, midiBuffer);
-    const auto t2 = Clock::getMillisecondCounterHiRes();
+    const auto t2 = engineClockMs();
 
     const auto vstOutPorts = std::min(numVstOut, workBuffer.getNumChannels());
     for (int k = 0; k < vstOutPorts; ++k)
@@ -291,7 +291,7 @@ void KorvaneEngine::renderBlock(const float* const* inputs, int numInputs, float
 
     routeToOutputs(blockRouting, outputs, numOutputs, numSamples);
 
-    const auto t3 = Clock::getMillisecondCounterHiRes();
+    const auto t3 = engineClockMs();
     timings.push((float)((t2 - t1) * 1000.0), (float)((t3 - t0) * 1000.0));
     ++blocksProcessed;
 }

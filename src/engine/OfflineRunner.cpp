@@ -1,5 +1,7 @@
 #include "engine/OfflineRunner.h"
 
+#include "engine/EngineClock.h"
+
 #include <vector>
 
 KorvaneEngine::OfflineRunner::OfflineRunner(KorvaneEngine& owner, double rate, int block, int outputs)
@@ -17,22 +19,21 @@ void KorvaneEngine::OfflineRunner::run()
                                  output.getArrayOfWritePointers() + channels);
 
     const auto period = samples * 1000.0 / sampleRate;
-    auto clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
-    auto deadline = clock() + period;
+    auto deadline = engineClockMs() + period;
 
     while (!threadShouldExit())
     {
         engine.renderBlock(nullptr, 0, pointers.data(), channels, samples);
 
-        const auto remaining = deadline - clock();
+        const auto remaining = deadline - engineClockMs();
         if (remaining > 1.0)
             juce::Thread::sleep((int)(remaining - 0.5));
-        while (clock() < deadline && !threadShouldExit())
+        while (engineClockMs() < deadline && !threadShouldExit())
         {
         }
 
         deadline += period;
-        if (clock() > deadline + catchUpLimitMs)
-            deadline = clock() + period;
+        if (engineClockMs() > deadline + catchUpLimitMs)
+            deadline = engineClockMs() + period;
     }
 }
