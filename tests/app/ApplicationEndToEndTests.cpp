@@ -1,6 +1,8 @@
 #include "app/AppSettings.h"
 #include "support/AppProcess.h"
+#include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"
+#include "support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +81,8 @@ TEST(ApplicationEndToEnd, QuittingWithAPluginOpenClosesTheLogAndLeavesInstancesA
     const auto logs = juce::File(KORVANE_APP_PATH).getParentDirectory().getChildFile("Log");
     const auto startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
 
-    AppProcess app(juce::StringArray{juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3").getFullPathName()});
+    AppProcess app(juce::StringArray{
+        juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3").getFullPathName()});
     ASSERT_TRUE(app.waitForWindow("Korvane"));
     // Instance 1 is the one JUCE creates to describe the file; instance 2 is the session's.
     for (int i = 0; i < 100 && !record.loadFileAsString().contains(" Gain 2 created"); ++i)
@@ -102,4 +105,24 @@ TEST(ApplicationEndToEnd, QuittingWithAPluginOpenClosesTheLogAndLeavesInstancesA
     ASSERT_GE(logLines.size(), 2);
     EXPECT_TRUE(logLines[logLines.size() - 2].endsWith("[SESSION] closed")) << logLines[logLines.size() - 2];
     EXPECT_TRUE(logLines[logLines.size() - 1].endsWith("[END] log closed")) << logLines[logLines.size() - 1];
+}
+
+TEST(ApplicationEndToEnd, RealClickOnTheLogSwitchIsStored)
+{
+    TemporaryHome home;
+    PrivateDisplay display;
+    ASSERT_TRUE(display.isRunning());
+    AppProcess app({});
+    ASSERT_TRUE(app.waitForWindow("Korvane"));
+    const auto window = app.geometry();
+
+    // The "Enable Log" switch sits at the left end of the start page's bottom row; its tick box is at its
+    // left.
+    UserInput input;
+    ASSERT_TRUE(input.isAvailable());
+    input.click(window.x + 60 + 12, window.y + 396 + 14);
+    EXPECT_EQ(app.close(), 0);
+
+    const auto settings = AppSettings::fileFor("Korvane").loadFileAsString();
+    EXPECT_TRUE(settings.contains("name=\"logEnabled\" val=\"0\"")) << settings;
 }
