@@ -6,6 +6,7 @@
 #include "app/LanguageTable.h"
 #include "app/MainComponent.h"
 #include "app/Palette.h"
+#include "automation/Automation.h"
 #include "platform/ProcessExit.h"
 #include "session/Graveyard.h"
 #include "session/SessionLog.h"
@@ -48,9 +49,9 @@ void KorvaneApplication::initialise(const juce::String&)
 
     AppSettings::configure(options.automationRun);
 
-    const auto language = options.hasLanguage
-                              ? options.language
-                              : AppSettings::user().getValue(AppSettings::language, AppSettings::defaultLanguage);
+    const auto language = options.hasLanguage ? options.language
+                                              : AppSettings::user().getValue(AppSettings::language,
+                                                                             AppSettings::defaultLanguage);
     japaneseUi = language == "ja";
     LanguageTable::loadCsv();
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
@@ -59,12 +60,20 @@ void KorvaneApplication::initialise(const juce::String&)
     if (options.windowWidth > 0)
         mainWindow->centreWithSize(options.windowWidth, options.windowHeight);
 
-    if (!options.automationRun && options.pluginToOpen != juce::File())
+    if (options.automationRun)
+        automation = std::make_unique<Automation>(*mainWindow->getMainComponent(), arguments,
+                                                  [this](int exitCode)
+                                                  {
+                                                      setApplicationReturnValue(exitCode);
+                                                      quit();
+                                                  });
+    else if (options.pluginToOpen != juce::File())
         mainWindow->getMainComponent()->openPluginFile(options.pluginToOpen);
 }
 
 void KorvaneApplication::shutdown()
 {
+    automation.reset();
     mainWindow.reset();
     SessionLog::get().shutdown();
     AppSettings::get().closeFiles();

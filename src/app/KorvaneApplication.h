@@ -3,10 +3,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class Automation;
 class MainComponent;
 
-/** The application object: start-up, the one main window, and a shut-down that ends the process at once so that
-    no plug-in module is unloaded and no plug-in destructor runs at exit. Message thread only. */
+/** The application object: start-up, the one main window, and a shut-down that ends the process at once so
+   that no plug-in module is unloaded and no plug-in destructor runs at exit. Message thread only. */
 class KorvaneApplication : public juce::JUCEApplication
 {
 public:
@@ -35,4 +36,5 @@ public:
 private:
     KorvaneLookAndFeel lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<Automation> automation; // only for "--auto" runs; destroyed first at shut-down
 };

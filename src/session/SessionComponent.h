@@ -38,6 +38,7 @@ public:
     const juce::String& getErrorText() const { return errorText; }
     PluginProbe* getProbe() const { return probe.get(); }
     juce::TabbedComponent& getTabs() { return tabs; }
+    ChannelsPanel& getChannelsPanel() { return channelsPanel; }
     double getProgress() const { return progress; }
     const juce::Label& getTitleLabel() const { return titleLabel; }
     const juce::Label& getStatusLabel() const { return statusLabel; }

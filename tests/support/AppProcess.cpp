@@ -12,8 +12,8 @@
 
 namespace
 {
-// Windows of other programs may vanish between listing and asking about them; Xlib's default handler would end
-// this process for such an error and leave the program under test running.
+// Windows of other programs may vanish between listing and asking about them; Xlib's default handler would
+// end this process for such an error and leave the program under test running.
 int ignoreXError(Display*, XErrorEvent*)
 {
     return 0;
@@ -48,8 +48,8 @@ long windowPid(Display* display, Window window)
     unsigned char* data = nullptr;
     const Atom property = XInternAtom(display, "_NET_WM_PID", False);
     long pid = -1;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                           &remaining, &data) == Success &&
         data != nullptr)
     {
         if (items == 1 && format == 32)
@@ -74,7 +74,8 @@ std::vector<Window> mappedWindowsTitled(Display* display, const juce::String& ti
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
         return found;
     for (unsigned int i = 0; i < count; ++i)
-        if (isMapped(display, children[i]) && (title.isEmpty() || windowTitle(display, children[i]) == title) &&
+        if (isMapped(display, children[i]) &&
+            (title.isEmpty() || windowTitle(display, children[i]) == title) &&
             windowPid(display, children[i]) == pid)
             found.push_back(children[i]);
     if (children != nullptr)
@@ -85,10 +86,11 @@ std::vector<Window> mappedWindowsTitled(Display* display, const juce::String& ti
 
 extern char** environ;
 
-AppProcess::AppProcess(const juce::StringArray& arguments)
+AppProcess::AppProcess(const juce::StringArray& arguments, const juce::File& errorOutput)
 {
-    // JUCE looks up the window-manager atoms without creating them. On a bare virtual display no window manager
-    // has created them yet, so the program would not recognise a close request; a desktop always has them.
+    // JUCE looks up the window-manager atoms without creating them. On a bare virtual display no window
+    // manager has created them yet, so the program would not recognise a close request; a desktop always has
+    // them.
     {
         DisplayConnection connection;
         if (connection.display != nullptr)
@@ -107,15 +109,18 @@ AppProcess::AppProcess(const juce::StringArray& arguments)
         argv.push_back(string.data());
     argv.push_back(nullptr);
 
+    const auto errorPath = errorOutput.getFullPathName().toStdString();
     const pid_t child = fork();
     if (child == 0)
     {
-        // The program dies with the test, and keeps its output off the test's pipes, so that the test runner never
-        // waits for a program left behind.
+        // The program dies with the test, and keeps its output off the test's pipes, so that the test runner
+        // never waits for a program left behind.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
+        const int errorFile =
+            errorPath.empty() ? devNull : open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(errorFile < 0 ? devNull : errorFile, STDERR_FILENO);
         execve(argv[0], argv.data(), environ);
         _exit(127);
     }
@@ -157,6 +162,11 @@ bool AppProcess::waitForExit(int timeoutMs)
     return true;
 }
 
+int AppProcess::waitForExitCode(int timeoutMs)
+{
+    return waitForExit(timeoutMs) ? exitCode : -1;
+}
+
 bool AppProcess::waitForWindow(const juce::String& title, int timeoutMs)
 {
     DisplayConnection connection;
@@ -180,7 +190,8 @@ bool AppProcess::waitForWindow(const juce::String& title, int timeoutMs)
 int AppProcess::countWindows(const juce::String& title) const
 {
     DisplayConnection connection;
-    return connection.display == nullptr ? 0 : (int)mappedWindowsTitled(connection.display, title, pid).size();
+    return connection.display == nullptr ? 0
+                                         : (int)mappedWindowsTitled(connection.display, title, pid).size();
 }
 
 AppProcess::Geometry AppProcess::geometry() const

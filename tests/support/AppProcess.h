@@ -11,14 +11,16 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
     };
 
-    /** Starts the program with the arguments; the environment (HOME etc.) is inherited. */
-    explicit AppProcess(const juce::StringArray& arguments);
+    /** Starts the program with the arguments; the environment (HOME etc.) is inherited. Its standard error
+       goes to `errorOutput` when one is given, else nowhere. */
+    explicit AppProcess(const juce::StringArray& arguments, const juce::File& errorOutput = {});
     ~AppProcess();
 
     /** Waits until a top-level window with this title is mapped; false after the timeout. */
     bool waitForWindow(const juce::String& title, int timeoutMs = 20000);
 
-    /** The number of this process's mapped top-level windows of that title (its message boxes share the title). */
+    /** The number of this process's mapped top-level windows of that title (its message boxes share the
+     * title). */
     int countWindows(const juce::String& title) const;
 
     Geometry geometry() const;
@@ -26,11 +28,14 @@ public:
     /** Writes a PNG of the whole screen (the program's windows are all there is under Xvfb). */
     bool screenshot(const juce::File& png) const;
 
-    /** Asks the windows to close, as a window manager's close button does, until the process ends; returns its
-        exit code, or -1 on time-out. */
+    /** Asks the windows to close, as a window manager's close button does, until the process ends; returns
+       its exit code, or -1 on time-out. */
     int close(int timeoutMs = 20000);
 
     bool isRunning();
+
+    /** Waits for the program to end by itself; its exit code, or -1 when it still runs after the timeout. */
+    int waitForExitCode(int timeoutMs);
 
 private:
     bool waitForExit(int timeoutMs);

@@ -1,0 +1,327 @@
+#include "automation/Automation.h"
+
+#include "app/MainComponent.h"
+#include "automation/ProbeFaults.h"
+#include "automation/ReportFiles.h"
+#include "automation/ReportJson.h"
+#include "automation/ReportText.h"
+#include "automation/SessionControls.h"
+#include "session/SessionComponent.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr int timerHz = 10;
+
+// Phase numbers; a successful run goes 0, 1, 2, 3, 6, 5, 4.
+enum Phase
+{
+    startPhaseNumber = 0,
+    loadingPhaseNumber = 1,
+    audioTestPhaseNumber = 2,
+    tabsPhaseNumber = 3,
+    reportPhaseNumber = 4,
+    sourcesPhaseNumber = 5,
+    matrixPhaseNumber = 6
+};
+
+void tellUser(const juce::String& text)
+{
+    std::cerr << "Korvane: " << text.toStdString() << std::endl;
+}
+} // namespace
+
+Automation::Automation(MainComponent& mainComponentToDrive, const juce::StringArray& arguments,
+                       std::function<void(int exitCode)> finishRunCallback)
+    : mainComponent(&mainComponentToDrive),
+      options(parseAutomationOptions(arguments, juce::File::getCurrentWorkingDirectory())),
+      finishRun(std::move(finishRunCallback)), startMs(juce::Time::getMillisecondCounterHiRes())
+{
+    options.analysisLimitSeconds = analysisLimitSecondsFromEnvironment();
+    outFolderProblem = prepareOutFolder(options.outFolder);
+    report.target = options.targetFile.getFullPathName();
+    report.driverName = options.driverName;
+    report.openEditorWanted = options.openEditorWanted;
+    startTimer(1000 / timerHz);
+}
+
+Automation::~Automation()
+{
+    stopTimer();
+}
+
+SessionComponent* Automation::currentSession() const
+{
+    return dynamic_cast<SessionComponent*>(mainComponent->getPage());
+}
+
+void Automation::timerCallback()
+{
+    const double now = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+    const double elapsed = now - phaseStart;
+    auto* session = currentSession();
+
+    if (phase == startPhaseNumber)
+    {
+        startPhase(now);
+        return;
+    }
+
+    if (phase == loadingPhaseNumber)
+    {
+        loadingPhase(session, now, elapsed);
+        return;
+    }
+
+    // Nobody should close the page during a run, but if someone does, the run must still end.
+    if (session == nullptr)
+    {
+        fail(loadFailed, "the session page was closed before the report");
+        return;
+    }
+
+    switch (phase)
+    {
+    case audioTestPhaseNumber:
+        audioTestPhase(*session, now, elapsed);
+        break;
+    case tabsPhaseNumber:
+        tabsPhase(*session, now, elapsed);
+        break;
+    case matrixPhaseNumber:
+        matrixPhase(*session, now, elapsed);
+        break;
+    case sourcesPhaseNumber:
+        sourcesPhase(*session, now, elapsed);
+        break;
+    default:
+        report.timing.reportSeconds = now;
+        reportPhase(*session);
+        break;
+    }
+}
+
+void Automation::startPhase(double now)
+{
+    if (started)
+    {
+        openTarget(now);
+        return;
+    }
+
+    if (outFolderProblem.isNotEmpty() || options.problem.isNotEmpty())
+    {
+        fail(couldNotOpen, outFolderProblem.isNotEmpty() ? outFolderProblem : options.problem);
+        return;
+    }
+
+    screenshot("start");
+    started = true;
+}
+
+void Automation::openTarget(double now)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    for (auto* format : mainComponent->getFormatManager().getFormats())
+        format->findAllTypesForFile(found, options.targetFile.getFullPathName());
+
+    if (options.pluginIndex < 0 || options.pluginIndex >= found.size())
+    {
+        if (!found.isEmpty())
+            tellUser("the file holds " + juce::String(found.size()) + " plug-in(s); --index " +
+                     juce::String(options.pluginIndex) + " is not one of them");
+        fail(couldNotOpen, "could not open: " + options.targetFile.getFullPathName());
+        return;
+    }
+
+    mainComponent->showSession(*found[options.pluginIndex]);
+    phase = loadingPhaseNumber;
+    phaseStart = now;
+}
+
+void Automation::loadingPhase(SessionComponent* session, double now, double elapsed)
+{
+    if (session != nullptr && session->getState() == SessionComponent::failed)
+    {
+        const auto line = "load failed: " + session->getErrorText();
+        appendFailure(line);
+        screenshot("failed");
+        endWithFailure(loadFailed, line);
+        return;
+    }
+
+    if (session != nullptr && session->getState() == SessionComponent::ready)
+    {
+        phase = audioTestPhaseNumber;
+        phaseStart = now;
+        report.timing.readySeconds = now;
+        return;
+    }
+
+    if (elapsed > options.analysisLimitSeconds)
+        fail(analysisTimedOut, "timeout while analysing");
+}
+
+void Automation::audioTestPhase(SessionComponent& session, double now, double elapsed)
+{
+    if (!testStarted)
+    {
+        testStarted = true;
+        startAudioTest(session);
+    }
+
+    if (!driverDone && options.driverName.isNotEmpty())
+    {
+        driverDone = true;
+        report.driverSelected = selectDriver(session, options.driverName);
+    }
+
+    if (!formatDone && options.inChannelsWanted > 0)
+    {
+        formatDone = true;
+        selectInputChannels(session, options.inChannelsWanted);
+    }
+
+    if (!editorDone && options.openEditorWanted && elapsed > 0.5)
+    {
+        editorDone = true;
+        openPluginEditor(session);
+    }
+
+    if (!latencyDone && elapsed > 0.4 * options.seconds)
+    {
+        latencyDone = true;
+        measureLatencyNow(session);
+    }
+
+    if (elapsed > options.seconds)
+    {
+        phase = tabsPhaseNumber;
+        tabCounter = 0;
+        phaseStart = now;
+        report.timing.audioTestEndSeconds = now;
+    }
+}
+
+void Automation::tabsPhase(SessionComponent& session, double now, double elapsed)
+{
+    if (elapsed < 0.4)
+        return;
+
+    session.getTabs().setCurrentTabIndex(tabCounter, true);
+    if (elapsed < 0.9)
+        return;
+
+    screenshot("tab" + juce::String(tabCounter));
+    ++tabCounter;
+    phaseStart = now;
+
+    if (tabCounter > 3)
+    {
+        phase = matrixPhaseNumber;
+        sourceRound = 0;
+    }
+}
+
+void Automation::matrixPhase(SessionComponent& session, double now, double elapsed)
+{
+    if (elapsed < 0.3)
+        return;
+
+    session.getTabs().setCurrentTabIndex(1, true);
+    session.getChannelsPanel().showSpeakerTables(false);
+    if (elapsed < 1.0)
+        return;
+
+    screenshot("tab1_matrix");
+    session.getChannelsPanel().showSpeakerTables(true);
+    phase = sourcesPhaseNumber;
+    phaseStart = now;
+}
+
+void Automation::sourcesPhase(SessionComponent& session, double now, double elapsed)
+{
+    if (elapsed < 0.3)
+        return;
+
+    showSourceRound(session, sourceRound);
+    if (elapsed < 1.0)
+        return;
+
+    screenshot(sourceRound == 0 ? "tab2_in" : "tab2_file");
+    ++sourceRound;
+    phaseStart = now;
+
+    if (sourceRound > 1)
+        phase = reportPhaseNumber;
+}
+
+void Automation::reportPhase(SessionComponent& session)
+{
+    report.hasSession = true;
+    report.probe = session.getProbe();
+    report.topLevelWindowsAfterEditor = juce::TopLevelWindow::getNumTopLevelWindows();
+    readSessionFigures(session, report);
+
+    const bool faults = report.probe != nullptr && !probeFaults(*report.probe).isEmpty();
+    report.exitCode = options.failOnFaults && faults ? faultsFound : reportWritten;
+
+    auto error = replaceFileWithText(options.outFolder.getChildFile("report.json"), reportJsonText(report));
+    if (error.isEmpty())
+        error = replaceFileWithText(options.outFolder.getChildFile("report.txt"), buildReportText(report));
+
+    if (error.isNotEmpty())
+    {
+        tellUser(error);
+        finish(reportNotWritten);
+        return;
+    }
+
+    if (report.exitCode == faultsFound)
+        tellUser("the analysis found faults (see report.txt)");
+    finish(report.exitCode);
+}
+
+void Automation::screenshot(const juce::String& name)
+{
+    const auto image = mainComponent->createComponentSnapshot(mainComponent->getLocalBounds(), true, 1.0f);
+    juce::FileOutputStream stream(options.outFolder.getChildFile(options.tag + name + ".png"), 16384);
+    if (!stream.openedOk())
+        return;
+
+    stream.setPosition(0);
+    stream.truncate();
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+void Automation::appendFailure(const juce::String& line)
+{
+    if (outFolderProblem.isEmpty())
+        appendLineToFile(options.outFolder.getChildFile("report.txt"), line);
+}
+
+void Automation::endWithFailure(int exitCode, const juce::String& line)
+{
+    tellUser(line);
+    report.exitCode = exitCode;
+    report.failure = line;
+
+    // report.json always describes the last run, so that a CI job never reads an earlier run's success.
+    if (outFolderProblem.isEmpty())
+        replaceFileWithText(options.outFolder.getChildFile("report.json"), reportJsonText(report));
+    finish(exitCode);
+}
+
+void Automation::fail(int exitCode, const juce::String& line)
+{
+    appendFailure(line);
+    endWithFailure(exitCode, line);
+}
+
+void Automation::finish(int exitCode)
+{
+    stopTimer();
+    if (finishRun)
+        finishRun(exitCode);
+}

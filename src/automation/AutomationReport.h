@@ -1,0 +1,64 @@
+#pragma once
+#include "engine/NodePorts.h"
+
+#include <juce_core/juce_core.h>
+
+class PluginProbe;
+
+/** Everything an automation run reports, gathered once at its end. report.txt and report.json are both
+    written from this one record (ReportText, ReportJson), so they always agree; a new figure is a new field
+    here plus its line in each writer. Plain data, message thread. */
+struct AutomationReport
+{
+    /** The engine's settings and counters when the report was taken. */
+    struct EngineFigures
+    {
+        double sampleRate = 0.0;
+        int blockSize = 0;
+        juce::int64 blocksProcessed = 0;
+        double prepareMs = 0.0;
+    };
+
+    /** The session's last latency measurement; not ok and "not measured" until one was made. */
+    struct MeasuredLatency
+    {
+        bool ok = false;
+        int measuredSamples = -1;
+        int peakSamples = -1;
+        juce::String detail = "not measured";
+    };
+
+    /** Seconds from the start of the run to the end of each stretch (JSON only): opening, loading and
+       analysis until the page was ready; then the audio test; then the screenshots up to the report. */
+    struct Timing
+    {
+        double readySeconds = 0.0;
+        double audioTestEndSeconds = 0.0;
+        double reportSeconds = 0.0;
+    };
+
+    juce::String target; // the plug-in file or bundle the run was asked to open
+    int exitCode = 0;
+    juce::String failure; // the failure line of a run that did not get to its report, else empty
+
+    const PluginProbe* probe = nullptr; // the finished analysis; null when the run never got one
+    bool hasSession = false;            // a session page existed (the fields below are meaningful)
+
+    juce::String driverName; // "--driver", empty when not given
+    bool driverSelected = false;
+    NodePorts ports;
+    bool openEditorWanted = false;
+    int topLevelWindowsAfterEditor = 0;
+    EngineFigures engine;
+    int reportedLatencySamples = 0;
+    MeasuredLatency latency;
+    Timing timing;
+
+    /** "driver " + name + ": selected" or ": not found"; empty without "--driver". */
+    juce::String driverNote() const
+    {
+        return driverName.isEmpty()
+                   ? juce::String()
+                   : "driver " + driverName + ": " + (driverSelected ? "selected" : "not found");
+    }
+};

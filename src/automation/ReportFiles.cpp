@@ -1,0 +1,42 @@
+#include "automation/ReportFiles.h"
+
+namespace
+{
+juce::String withCrLf(const juce::String& text)
+{
+    return text.replace("\r\n", "\n").replace("\n", "\r\n");
+}
+
+juce::String writeTo(juce::FileOutputStream& stream, const juce::File& file, const juce::String& text)
+{
+    if (stream.failedToOpen())
+        return "cannot write " + file.getFullPathName() + ": " + stream.getStatus().getErrorMessage();
+
+    stream.writeText(withCrLf(text), false, false, nullptr);
+    stream.flush();
+    if (stream.getStatus().failed())
+        return "cannot write " + file.getFullPathName() + ": " + stream.getStatus().getErrorMessage();
+    return {};
+}
+} // namespace
+
+juce::String replaceFileWithText(const juce::File& file, const juce::String& text)
+{
+    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream stream(temporary.getFile());
+        const auto error = writeTo(stream, temporary.getFile(), text);
+        if (error.isNotEmpty())
+            return error;
+    }
+
+    if (!temporary.overwriteTargetFileWithTemporary())
+        return "cannot replace " + file.getFullPathName();
+    return {};
+}
+
+juce::String appendLineToFile(const juce::File& file, const juce::String& line)
+{
+    juce::FileOutputStream stream(file); // positioned at the end of an existing file
+    return writeTo(stream, file, line + "\n");
+}

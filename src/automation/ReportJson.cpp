@@ -1,0 +1,242 @@
+#include "automation/ReportJson.h"
+
+#include "analysis/InfoReport.h"
+#include "analysis/PluginProbe.h"
+#include "automation/ProbeFaults.h"
+#include "channels/FormatCatalogue.h"
+#include "channels/SpeakerSlots.h"
+
+namespace
+{
+// A JSON object built field by field; `set` returns the builder so fields line up one per line.
+class Object
+{
+public:
+    Object& set(const char* name, const juce::var& value)
+    {
+        object->setProperty(name, value);
+        return *this;
+    }
+
+    operator juce::var() const { return juce::var(object.get()); }
+
+private:
+    juce::DynamicObject::Ptr object = new juce::DynamicObject();
+};
+
+template <typename Items, typename Convert>
+juce::var arrayOf(const Items& items, Convert convert)
+{
+    juce::Array<juce::var> array;
+    for (const auto& item : items)
+        array.add(convert(item));
+    return array;
+}
+
+juce::var strings(const juce::StringArray& texts)
+{
+    return arrayOf(texts, [](const juce::String& text) { return juce::var(text); });
+}
+
+const char* kindName(int kind)
+{
+    switch (kind)
+    {
+    case InfoRow::heading:
+        return "heading";
+    case InfoRow::warning:
+        return "warning";
+    case InfoRow::passed:
+        return "passed";
+    case InfoRow::failed:
+        return "failed";
+    default:
+        return "plain";
+    }
+}
+
+juce::var pluginOf(const PluginProbe& p)
+{
+    const auto& d = p.description;
+    return Object()
+        .set("name", d.name)
+        .set("descriptiveName", d.descriptiveName)
+        .set("manufacturer", d.manufacturerName)
+        .set("category", d.category)
+        .set("version", d.version)
+        .set("format", p.formatName)
+        .set("isInstrument", p.isInstrument)
+        .set("uniqueId", juce::String::toHexString(d.uniqueId))
+        .set("identifier", d.createIdentifierString())
+        .set("file", p.pluginFile)
+        .set("fileSizeBytes", p.fileSizeBytes)
+        .set("loadMs", p.loadMs)
+        .set("privateMbIncrease", p.privateMbIncrease)
+        .set("workingSetMbIncrease", p.workingSetMbIncrease)
+        .set("hasEditor", p.hasEditor)
+        .set("acceptsMidi", p.acceptsMidi)
+        .set("producesMidi", p.producesMidi)
+        .set("isMidiEffect", p.isMidiEffect)
+        .set("reportsDoublePrecision", p.reportsDoublePrecision)
+        .set("numParameters", p.numParameters)
+        .set("numPrograms", p.numPrograms)
+        .set("reportedLatencySamples", p.reportedLatency)
+        .set("tailSeconds", p.tailSeconds);
+}
+
+juce::var busesOf(const PluginProbe& p)
+{
+    return arrayOf(p.buses,
+                   [](const BusInfo& b) -> juce::var
+                   {
+                       return Object()
+                           .set("direction", b.isInput ? "in" : "out")
+                           .set("index", b.index)
+                           .set("main", b.isMain)
+                           .set("name", b.name)
+                           .set("enabledByDefault", b.enabled)
+                           .set("defaultFormat", b.enabled ? formatNameOf(b.defaultSet) : "(off)")
+                           .set("defaultChannels", b.defaultSet.size())
+                           .set("maxChannels", b.maxChannels)
+                           .set("supportedCounts", b.supportedCounts);
+                   });
+}
+
+// The first bad sample's place, as the noise test wrote it after the failure phrase; empty for a pass.
+juce::var resultsOf(const std::vector<ProbeResult>& results, const char* valueName)
+{
+    return arrayOf(results,
+                   [valueName](const ProbeResult& r) -> juce::var
+                   {
+                       return Object()
+                           .set(valueName, r.value)
+                           .set("ok", r.ok)
+                           .set("verdict", r.ok ? "passed" : "failed")
+                           .set("prepareMs", r.prepareMs)
+                           .set("processAvgMicros", r.processAvgMicros)
+                           .set("processMaxMicros", r.processMaxMicros)
+                           .set("latencySamples", r.latencySamples)
+                           .set("detail", r.text);
+                   });
+}
+
+juce::var layoutsOf(const PluginProbe& p)
+{
+    return arrayOf(p.layoutResults,
+                   [](const LayoutResult& r) -> juce::var
+                   {
+                       return Object()
+                           .set("name", r.name)
+                           .set("category", r.category)
+                           .set("channels", r.channels.size())
+                           .set("inOut", r.inOutOk)
+                           .set("inOnly", r.inOnlyOk)
+                           .set("outOnly", r.outOnlyOk)
+                           .set("labels", strings(speakerLabelsOf(r.channels)));
+                   });
+}
+
+juce::var matrixOf(const PluginProbe& p)
+{
+    juce::StringArray names;
+    for (const auto& format : p.matrixFormats)
+        names.add(format.name);
+
+    return Object()
+        .set("formats", strings(names))
+        .set("accepted",
+             arrayOf(p.matrix, [](const std::vector<bool>& row)
+                     { return arrayOf(row, [](bool accepted) { return juce::var(accepted); }); }));
+}
+
+juce::var analysisOf(const PluginProbe& p)
+{
+    const auto faults = probeFaults(p);
+    return Object()
+        .set("info", arrayOf(buildInfoRows(p, true, false),
+                             [](const InfoRow& row) -> juce::var {
+                                 return Object()
+                                     .set("key", row.key)
+                                     .set("value", row.value)
+                                     .set("kind", kindName(row.kind));
+                             }))
+        .set("buses", busesOf(p))
+        .set("sampleRates", resultsOf(p.rateResults, "sampleRate"))
+        .set("blockSizes", resultsOf(p.blockSizeResults, "blockSize"))
+        .set("reprepare",
+             Object().set("ran", p.reprepareRan).set("ok", p.reprepareOk).set("detail", p.reprepareText))
+        .set("doublePrecision", Object()
+                                    .set("reported", p.reportsDoublePrecision)
+                                    .set("tested", p.doubleTested)
+                                    .set("ok", p.doubleOk)
+                                    .set("detail", p.doubleText))
+        .set("layouts", layoutsOf(p))
+        .set("matrix", matrixOf(p))
+        .set("notes", strings(p.notes))
+        .set("hasFaults", !faults.isEmpty())
+        .set("faults", strings(faults));
+}
+
+juce::var engineOf(const AutomationReport& r)
+{
+    const auto& p = r.ports;
+    return Object()
+        .set("sampleRate", r.engine.sampleRate)
+        .set("blockSize", r.engine.blockSize)
+        .set("blocksProcessed", r.engine.blocksProcessed)
+        .set("prepareMs", r.engine.prepareMs)
+        .set("ports", Object()
+                          .set("source", p.numSources)
+                          .set("vstIn", p.numVstIn)
+                          .set("vstOut", p.numVstOut)
+                          .set("deviceOut", p.numDeviceOut)
+                          .set("deviceIn", p.numDeviceIn));
+}
+
+juce::var latencyOf(const AutomationReport& r)
+{
+    const auto& l = r.latency;
+    return Object()
+        .set("reportedSamples", r.reportedLatencySamples)
+        .set("measured", Object()
+                             .set("ok", l.ok)
+                             .set("samples", l.measuredSamples)
+                             .set("peakSamples", l.peakSamples)
+                             .set("detail", l.detail));
+}
+} // namespace
+
+juce::var buildReportJson(const AutomationReport& report)
+{
+    Object root;
+    root.set("korvaneVersion", JUCE_APPLICATION_VERSION_STRING)
+        .set("target", report.target)
+        .set("exitCode", report.exitCode);
+
+    if (report.failure.isNotEmpty())
+        root.set("failure", report.failure);
+
+    if (report.probe != nullptr)
+        root.set("plugin", pluginOf(*report.probe)).set("analysis", analysisOf(*report.probe));
+
+    if (report.hasSession && report.failure.isEmpty())
+    {
+        if (report.driverName.isNotEmpty())
+            root.set("driver",
+                     Object().set("requested", report.driverName).set("selected", report.driverSelected));
+        if (report.openEditorWanted)
+            root.set("topLevelWindowsAfterOpenVst", report.topLevelWindowsAfterEditor);
+        root.set("engine", engineOf(report)).set("latency", latencyOf(report));
+        root.set("timing", Object()
+                               .set("readySeconds", report.timing.readySeconds)
+                               .set("audioTestEndSeconds", report.timing.audioTestEndSeconds)
+                               .set("reportSeconds", report.timing.reportSeconds));
+    }
+
+    return root;
+}
+
+juce::String reportJsonText(const AutomationReport& report)
+{
+    return juce::JSON::toString(buildReportJson(report), false, 6) + "\n";
+}

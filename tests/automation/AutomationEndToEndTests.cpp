@@ -1,0 +1,316 @@
+#include "automation/AutomationRun.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+// Whole automation runs of the real program on the virtual display: what it writes and how it ends.
+namespace
+{
+const juce::File artefacts{KORVANE_ARTEFACT_DIR};
+
+// The lines between "== Layouts ==" and the next empty line.
+juce::StringArray layoutLines(const juce::StringArray& lines)
+{
+    juce::StringArray layouts;
+    for (int i = lines.indexOf("== Layouts ==") + 1; i > 0 && i < lines.size() && lines[i].isNotEmpty(); ++i)
+        layouts.add(lines[i]);
+    return layouts;
+}
+
+juce::String lineStartingWith(const juce::StringArray& lines, const juce::String& start)
+{
+    for (const auto& line : lines)
+        if (line.startsWith(start))
+            return line;
+    return {};
+}
+
+bool hasBareLineFeed(const juce::String& text)
+{
+    for (int i = text.indexOfChar('\n'); i >= 0; i = text.indexOfChar(i + 1, '\n'))
+        if (i == 0 || text[i - 1] != '\r')
+            return true;
+    return false;
+}
+
+void keepScreenshots(const AutomationRun& run, const juce::String& name)
+{
+    const auto target = artefacts.getChildFile("automation-" + name);
+    target.deleteRecursively();
+    target.createDirectory();
+    for (const auto& png : run.outFolder().findChildFiles(juce::File::findFiles, false, "*.png"))
+        png.copyFileTo(target.getChildFile(png.getFileName()));
+}
+} // namespace
+
+TEST(AutomationEndToEnd, GainRunWritesScreenshotsInOrderAndAgreeingReports)
+{
+    AutomationRun run({"--auto", AutomationRun::fixture("Gain"), "--tag", "run1_", "--seconds", "1"},
+                      [](const juce::File& out)
+                      {
+                          out.createDirectory();
+                          out.getChildFile("report.txt").replaceWithText("an earlier report\r\n");
+                      });
+    keepScreenshots(run, "gain");
+    ASSERT_EQ(run.exitCode(), 0) << run.errorText();
+
+    // The eight screenshots, each written after the one before it, then the report.
+    juce::Time previous;
+    for (const char* name : {"start", "tab0", "tab1", "tab2", "tab3", "tab1_matrix", "tab2_in", "tab2_file"})
+    {
+        const auto png = run.outFolder().getChildFile(juce::String("run1_") + name + ".png");
+        ASSERT_TRUE(png.existsAsFile()) << name;
+        EXPECT_GE(png.getLastModificationTime(), previous) << name;
+        EXPECT_TRUE(juce::ImageFileFormat::loadFrom(png).isValid()) << name;
+        previous = png.getLastModificationTime();
+    }
+    EXPECT_GE(run.outFolder().getChildFile("report.txt").getLastModificationTime(), previous);
+    EXPECT_FALSE(run.outFolder().getChildFile("start.png").exists()) << "the tag goes in front of every name";
+
+    // A successful run replaces the old report and leaves no temporary file behind.
+    const auto text = run.reportText();
+    EXPECT_FALSE(text.contains("an earlier report"));
+    EXPECT_FALSE(hasBareLineFeed(text)) << "every line ends with CR LF";
+    EXPECT_EQ(run.outFolder().findChildFiles(juce::File::findFiles, false, "*").size(), 10);
+
+    const auto lines = run.reportLines();
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "== Plug-in ==");
+    EXPECT_TRUE(lines.contains("Name: Fixture Gain"));
+    EXPECT_TRUE(lines.contains("Type: Effect"));
+    EXPECT_TRUE(
+        lines.contains("== Sample rates (prepareToPlay + blocks of noise at 256 samples, each on a fresh "
+                       "instance) =="));
+
+    const auto layouts = layoutLines(lines);
+    ASSERT_EQ(layouts.size(), 58);
+    EXPECT_TRUE(layouts.contains("Stereo (2ch)  IN=OUT:OK IN:OK OUT:OK   labels: L R"));
+    for (const auto& line : layouts)
+        EXPECT_EQ(line.contains("labels: "), line.contains(":OK")) << line;
+
+    EXPECT_TRUE(lineStartingWith(lines, "ports: source ").isNotEmpty());
+    const int engine = lines.indexOf("== Engine ==");
+    ASSERT_GT(engine, 0);
+    EXPECT_TRUE(lines[engine + 1].startsWith("sample rate ")) << lines[engine + 1];
+    EXPECT_TRUE(lines[engine + 2].startsWith("reported latency 0 smp; measured ")) << lines[engine + 2];
+
+    // report.json carries the same record.
+    const auto json = run.reportJson();
+    ASSERT_TRUE(json.isObject());
+    EXPECT_EQ((int)json["exitCode"], 0);
+    EXPECT_EQ(json["plugin"]["name"].toString(), "Fixture Gain");
+    EXPECT_FALSE((bool)json["analysis"]["hasFaults"]);
+    const auto* jsonLayouts = json["analysis"]["layouts"].getArray();
+    ASSERT_NE(jsonLayouts, nullptr);
+    ASSERT_EQ(jsonLayouts->size(), 58);
+    for (int i = 0; i < 58; ++i)
+    {
+        const auto& layout = jsonLayouts->getReference(i);
+        EXPECT_TRUE(
+            layouts[i].startsWith(layout["name"].toString() + " (" + layout["channels"].toString() + "ch)"))
+            << layouts[i];
+        EXPECT_EQ(layouts[i].contains("IN=OUT:OK"), (bool)layout["inOut"]) << layouts[i];
+        EXPECT_EQ(layouts[i].contains(" IN:OK"), (bool)layout["inOnly"]) << layouts[i];
+        EXPECT_EQ(layouts[i].contains(" OUT:OK"), (bool)layout["outOnly"]) << layouts[i];
+    }
+    for (const auto& row : *json["analysis"]["info"].getArray())
+    {
+        if (row["kind"].toString() != "heading")
+        {
+            EXPECT_TRUE(lines.contains(row["key"].toString() + ": " + row["value"].toString()))
+                << row["key"].toString();
+        }
+    }
+    EXPECT_EQ(lineStartingWith(lines, "ports: "),
+              "ports: source " + json["engine"]["ports"]["source"].toString() + ", vst in " +
+                  json["engine"]["ports"]["vstIn"].toString() + ", vst out " +
+                  json["engine"]["ports"]["vstOut"].toString() + ", device out " +
+                  json["engine"]["ports"]["deviceOut"].toString() + ", device in " +
+                  json["engine"]["ports"]["deviceIn"].toString());
+    EXPECT_EQ(json["analysis"]["matrix"]["formats"].size(), 23);
+}
+
+TEST(AutomationEndToEnd, FaultyPluginFailsOnlyWhenAskedAndBothReportsNameTheFaults)
+{
+    struct Case
+    {
+        bool failOnFaults;
+        int exitCode;
+    };
+    for (const auto c : {Case{false, 0}, Case{true, 5}})
+    {
+        juce::StringArray arguments{"--auto", AutomationRun::fixture("Faulty"), "--seconds", "0"};
+        if (c.failOnFaults)
+            arguments.add("--fail-on-faults");
+        AutomationRun run(arguments);
+        ASSERT_EQ(run.exitCode(), c.exitCode) << run.errorText();
+
+        const auto lines = run.reportLines();
+        const auto rate = lineStartingWith(lines, "22050 Hz: FAILED");
+        EXPECT_TRUE(
+            rate.contains("NaN / Inf / huge value in the output (first at block 0, channel 1, sample 0: NaN"))
+            << rate;
+        EXPECT_TRUE(lineStartingWith(lines, "4096 samples: FAILED")
+                        .contains("(first at block 2, channel 2, sample 100"));
+        EXPECT_TRUE(lineStartingWith(lines, "48 -> 96 -> 44.1 -> 48 kHz: FAILED").isNotEmpty());
+        EXPECT_TRUE(
+            lineStartingWith(lines, "Sample format: ").contains("64 bit processing gives invalid values"));
+
+        const auto json = run.reportJson();
+        EXPECT_EQ((int)json["exitCode"], c.exitCode);
+        const auto analysis = json["analysis"];
+        EXPECT_TRUE((bool)analysis["hasFaults"]);
+        EXPECT_EQ(analysis["faults"].size(), 4);
+        for (const auto& result : *analysis["sampleRates"].getArray())
+            if ((double)result["sampleRate"] == 22050.0)
+            {
+                EXPECT_EQ(result["verdict"].toString(), "failed");
+                EXPECT_TRUE(
+                    rate.endsWith(result["detail"].toString().fromFirstOccurrenceOf("output", true, false)));
+            }
+        EXPECT_FALSE((bool)analysis["reprepare"]["ok"]);
+        EXPECT_FALSE((bool)analysis["doublePrecision"]["ok"]);
+        EXPECT_EQ(run.errorText().contains("faults"), c.failOnFaults);
+    }
+}
+
+TEST(AutomationEndToEnd, OpensTheChosenPluginOfAFile)
+{
+    struct Case
+    {
+        const char* bundle;
+        juce::StringArray options;
+        const char* expectedLine;
+    };
+    const Case cases[] = {
+        {"Twins", {"--index", "1"}, "Name: Fixture Twin B"},
+        {"Twins", {}, "Name: Fixture Twin A"},
+        {"Synth", {"--fmt", "0"}, "Type: Instrument (generates sound)"},
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray arguments{"--auto", AutomationRun::fixture(c.bundle), "--seconds", "0"};
+        arguments.addArray(c.options);
+        AutomationRun run(arguments);
+        EXPECT_EQ(run.exitCode(), 0) << c.expectedLine << run.errorText();
+        EXPECT_TRUE(run.reportLines().contains(c.expectedLine)) << c.expectedLine;
+    }
+}
+
+TEST(AutomationEndToEnd, FailuresEndWithTheirExitCodeAndLine)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray arguments;
+        const char* limit; // KORVANE_TEST_ANALYSIS_LIMIT, or nullptr
+        int exitCode;
+        juce::String line; // the line appended to report.txt
+        const char* screenshot;
+    };
+    const auto missing =
+        juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureMissing.vst3").getFullPathName();
+    const auto twins = AutomationRun::fixture("Twins");
+    const Case cases[] = {
+        {"missing file", {"--auto", missing}, nullptr, 2, "could not open: " + missing, nullptr},
+        {"--auto last", {"--auto"}, nullptr, 2, "could not open: ", nullptr},
+        {"index past the end",
+         {"--auto", twins, "--index", "2"},
+         nullptr,
+         2,
+         "could not open: " + twins,
+         nullptr},
+        {"negative index",
+         {"--auto", twins, "--index", "-1"},
+         nullptr,
+         2,
+         "could not open: " + twins,
+         nullptr},
+        {"broken", {"--auto", AutomationRun::fixture("Broken")}, nullptr, 3, "load failed: ", "failed.png"},
+        {"slow analysis",
+         {"--auto", AutomationRun::fixture("Slow")},
+         "0.3",
+         4,
+         "timeout while analysing",
+         nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.limit != nullptr)
+            setenv("KORVANE_TEST_ANALYSIS_LIMIT", c.limit, 1);
+        // An earlier report stays: failure lines are appended.
+        AutomationRun run(
+            c.arguments, [](const juce::File& out)
+            { out.createDirectory(), out.getChildFile("report.txt").replaceWithText("earlier\r\n"); });
+        unsetenv("KORVANE_TEST_ANALYSIS_LIMIT");
+
+        EXPECT_EQ(run.exitCode(), c.exitCode) << c.name;
+        const auto lines = run.reportLines();
+        ASSERT_EQ(lines.size(), 2) << c.name << ": " << run.reportText();
+        EXPECT_EQ(lines[0], "earlier") << c.name;
+        EXPECT_TRUE(lines[1].startsWith(c.line)) << c.name << ": " << lines[1];
+        EXPECT_TRUE(run.errorText().contains(lines[1])) << c.name << ": " << run.errorText();
+        EXPECT_TRUE(run.outFolder().getChildFile("start.png").existsAsFile()) << c.name;
+        if (c.screenshot != nullptr)
+        {
+            EXPECT_TRUE(run.outFolder().getChildFile(c.screenshot).existsAsFile()) << c.name;
+        }
+
+        // report.json tells of this run, whatever an earlier run left there.
+        const auto json = run.reportJson();
+        EXPECT_EQ((int)json["exitCode"], c.exitCode) << c.name;
+        EXPECT_EQ(json["failure"].toString(), lines[1]) << c.name;
+    }
+}
+
+TEST(AutomationEndToEnd, UnusableOptionsEndAtOnceWithAMessage)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray arguments;
+        bool outIsAFile;
+        const char* message;
+    };
+    const auto gain = AutomationRun::fixture("Gain");
+    const Case cases[] = {
+        {"seconds not a number", {"--auto", gain, "--seconds", "abc"}, false, "--seconds needs a number"},
+        {"negative seconds", {"--auto", gain, "--seconds", "-1"}, false, "--seconds needs a number"},
+        {"output folder is a file", {"--auto", gain}, true, "the output folder is a file"},
+        {"output folder under a file",
+         {"--auto", gain, "--out", "/proc/version/out"},
+         false,
+         "cannot create the output folder"},
+    };
+    for (const auto& c : cases)
+    {
+        AutomationRun run(c.arguments,
+                          [&c](const juce::File& out)
+                          {
+                              if (c.outIsAFile)
+                                  out.replaceWithText("not a folder");
+                          });
+        EXPECT_EQ(run.exitCode(), 2) << c.name;
+        EXPECT_TRUE(run.errorText().contains(c.message)) << c.name << ": " << run.errorText();
+        EXPECT_FALSE(run.outFolder().getChildFile("start.png").exists()) << c.name;
+    }
+}
+
+TEST(AutomationEndToEnd, ZamCompReportReadsWithJq)
+{
+    AutomationRun run({"--auto", "/usr/lib/vst3/ZamComp.vst3", "--seconds", "1"});
+    ASSERT_EQ(run.exitCode(), 0) << run.errorText();
+
+    // The checks a plug-in maker's CI job would make, with jq itself.
+    juce::ChildProcess jq;
+    ASSERT_TRUE(jq.start(juce::StringArray{
+        "jq", "-e",
+        ".exitCode == 0 and .plugin.name == \"ZamComp\" and (.analysis.hasFaults | not) and "
+        "(.analysis.sampleRates | length) == 13 and (.analysis.blockSizes | length) == 9 and "
+        "(.analysis.layouts | length) == 58 and (.analysis.matrix.accepted | length) == 23 and "
+        "all(.analysis.sampleRates[]; .verdict == \"passed\") and .engine.ports.vstOut >= 0",
+        run.outFolder().getChildFile("report.json").getFullPathName()}));
+    const auto output = jq.readAllProcessOutput();
+    EXPECT_EQ(jq.getExitCode(), 0u) << output;
+}

@@ -1,0 +1,112 @@
+#include "automation/AutomationOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+const juce::File work("/work/folder");
+
+AutomationOptions parse(const char* arguments)
+{
+    return parseAutomationOptions(juce::StringArray::fromTokens(arguments, " ", ""), work);
+}
+} // namespace
+
+TEST(AutomationOptions, ValuesDefaultsAndLenientNumbers)
+{
+    struct Case
+    {
+        const char* arguments;
+        const char* target;
+        const char* out;
+        const char* tag;
+        double seconds;
+        int index;
+        int channels;
+        bool problem;
+    };
+    const Case cases[] = {
+        {"--auto /p/A.vst3", "/p/A.vst3", "/work/folder/auto_out", "", 6.0, 0, 0, false},
+        {"--auto A.vst3 --out o --tag run1_ --seconds 2.5 --index 1 --fmt 2", "/work/folder/A.vst3",
+         "/work/folder/o", "run1_", 2.5, 1, 2, false},
+        {"--auto", "", "/work/folder/auto_out", "", 6.0, 0, 0, false},
+        {"--out /tmp/x --auto", "", "/tmp/x", "", 6.0, 0, 0, false},
+        {"--auto A.vst3 --index abc --fmt x", "/work/folder/A.vst3", "/work/folder/auto_out", "", 6.0, 0, 0,
+         false},
+        {"--auto A.vst3 --index -1", "/work/folder/A.vst3", "/work/folder/auto_out", "", 6.0, -1, 0, false},
+        {"--auto A.vst3 --seconds 0", "/work/folder/A.vst3", "/work/folder/auto_out", "", 0.0, 0, 0, false},
+        {"--auto A.vst3 --seconds", "/work/folder/A.vst3", "/work/folder/auto_out", "", 6.0, 0, 0, false},
+        {"--auto A.vst3 --seconds abc", "/work/folder/A.vst3", "/work/folder/auto_out", "", 0.0, 0, 0, true},
+        {"--auto A.vst3 --seconds -1", "/work/folder/A.vst3", "/work/folder/auto_out", "", -1.0, 0, 0, true},
+        {"--auto A.vst3 --seconds 2x", "/work/folder/A.vst3", "/work/folder/auto_out", "", 2.0, 0, 0, true},
+        {"--auto A.vst3 --seconds inf", "/work/folder/A.vst3", "/work/folder/auto_out", "", 0.0, 0, 0, true},
+        {"--auto A.vst3 --TAG x --Seconds 3", "/work/folder/A.vst3", "/work/folder/auto_out", "", 6.0, 0, 0,
+         false},
+        {"--auto A.vst3 --tag a --tag b", "/work/folder/A.vst3", "/work/folder/auto_out", "a", 6.0, 0, 0,
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto o = parse(c.arguments);
+        EXPECT_EQ(o.targetFile.getFullPathName(), juce::String(c.target)) << c.arguments;
+        EXPECT_EQ(o.outFolder.getFullPathName(), juce::String(c.out)) << c.arguments;
+        EXPECT_EQ(o.tag, juce::String(c.tag)) << c.arguments;
+        if (!c.problem)
+        {
+            EXPECT_DOUBLE_EQ(o.seconds, c.seconds) << c.arguments;
+        }
+        EXPECT_EQ(o.pluginIndex, c.index) << c.arguments;
+        EXPECT_EQ(o.inChannelsWanted, c.channels) << c.arguments;
+        EXPECT_EQ(o.problem.isNotEmpty(), c.problem) << c.arguments;
+    }
+}
+
+TEST(AutomationOptions, FlagsAndDriver)
+{
+    const auto none = parse("--auto A.vst3");
+    EXPECT_FALSE(none.openEditorWanted);
+    EXPECT_FALSE(none.failOnFaults);
+    EXPECT_EQ(none.driverName, "");
+
+    const auto all = parse("--auto A.vst3 --openvst --fail-on-faults --driver jack");
+    EXPECT_TRUE(all.openEditorWanted);
+    EXPECT_TRUE(all.failOnFaults);
+    EXPECT_EQ(all.driverName, "jack");
+}
+
+TEST(AutomationOptions, AnalysisLimitComesFromTheTestVariableOnly)
+{
+    const std::pair<const char*, double> cases[] = {
+        {nullptr, 180.0}, {"0.5", 0.5}, {"0", 180.0}, {"-3", 180.0}, {"soon", 180.0}};
+    for (const auto& [value, limit] : cases)
+    {
+        if (value != nullptr)
+            setenv("KORVANE_TEST_ANALYSIS_LIMIT", value, 1);
+        EXPECT_DOUBLE_EQ(analysisLimitSecondsFromEnvironment(), limit)
+            << (value != nullptr ? value : "unset");
+        unsetenv("KORVANE_TEST_ANALYSIS_LIMIT");
+    }
+}
+
+TEST(AutomationOptions, OutputFolderIsCreatedOrRefusedWithItsReason)
+{
+    const juce::TemporaryFile temporary;
+    const auto root = temporary.getFile();
+    root.createDirectory();
+
+    const auto nested = root.getChildFile("a/b/c");
+    EXPECT_EQ(prepareOutFolder(nested), "");
+    EXPECT_TRUE(nested.isDirectory());
+    EXPECT_EQ(
+        nested.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 0);
+    EXPECT_EQ(nested.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 0)
+        << "no check file left";
+
+    const auto file = root.getChildFile("plain.txt");
+    file.replaceWithText("x");
+    EXPECT_TRUE(prepareOutFolder(file).startsWith("the output folder is a file: "));
+    EXPECT_TRUE(prepareOutFolder(file.getChildFile("below")).startsWith("cannot create the output folder: "));
+    root.deleteRecursively();
+}
