@@ -9,11 +9,12 @@ namespace
 {
 const juce::File artefacts{KORVANE_ARTEFACT_DIR};
 
-// The lines between "== Layouts ==" and the next empty line.
+// The lines after "== Layouts ==" up to the first that is not a layout answer.
 juce::StringArray layoutLines(const juce::StringArray& lines)
 {
     juce::StringArray layouts;
-    for (int i = lines.indexOf("== Layouts ==") + 1; i > 0 && i < lines.size() && lines[i].isNotEmpty(); ++i)
+    for (int i = lines.indexOf("== Layouts ==") + 1;
+         i > 0 && i < lines.size() && lines[i].contains("ch)  IN=OUT:"); ++i)
         layouts.add(lines[i]);
     return layouts;
 }

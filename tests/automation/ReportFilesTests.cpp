@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(ReportFiles, ReplaceWritesCrLfWithoutHeaderAndAppendKeepsWhatIsThere)
 {
     const juce::TemporaryFile temporary;
@@ -9,16 +11,20 @@ TEST(ReportFiles, ReplaceWritesCrLfWithoutHeaderAndAppendKeepsWhatIsThere)
     folder.createDirectory();
     const auto report = folder.getChildFile("report.txt");
 
+    const auto bytesOf = [&report]
+    {
+        juce::MemoryBlock bytes;
+        report.loadFileAsData(bytes);
+        return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    };
+
     EXPECT_EQ(appendLineToFile(report, "could not open: /a"), "");
-    EXPECT_EQ(appendLineToFile(report, "load failed: ü"), "");
-    juce::MemoryBlock bytes;
-    report.loadFileAsData(bytes);
-    EXPECT_EQ(bytes.toString(), juce::String::fromUTF8("could not open: /a\r\nload failed: ü\r\n"));
+    EXPECT_EQ(appendLineToFile(report, juce::String::fromUTF8("load failed: \xc3\xbc")), "");
+    EXPECT_EQ(bytesOf(), "could not open: /a\r\nload failed: \xc3\xbc\r\n")
+        << "UTF-8 without a byte-order mark";
 
     EXPECT_EQ(replaceFileWithText(report, "\n== Plug-in ==\nName: x\n"), "");
-    report.loadFileAsData(bytes);
-    EXPECT_EQ(bytes.toString(), "\r\n== Plug-in ==\r\nName: x\r\n");
-    EXPECT_NE(static_cast<const unsigned char*>(bytes.getData())[0], 0xef) << "no byte-order mark";
+    EXPECT_EQ(bytesOf(), "\r\n== Plug-in ==\r\nName: x\r\n");
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1)
         << "no temporary file left";
 
@@ -31,7 +37,8 @@ TEST(ReportFiles, FailedWritesSayWhyAndLeaveTheOldReport)
     const auto folder = temporary.getFile();
     folder.createDirectory();
     const auto blocked = folder.getChildFile("report.txt");
-    blocked.getChildFile("inside.txt").replaceWithText("x"); // a folder with files where the report should go
+    blocked.createDirectory(); // a folder with a file in it where the report should go
+    blocked.getChildFile("inside.txt").replaceWithText("x");
 
     EXPECT_NE(replaceFileWithText(blocked, "x\n"), "");
     EXPECT_NE(appendLineToFile(blocked, "x"), "");
