@@ -131,3 +131,38 @@ TEST(EngineBadInput, PreparingWithoutAPluginOrWithANonsenseRateLeavesTheEngineSi
     outputs.render(engine, block);
     EXPECT_EQ(engine.callbackCount(), 0);
 }
+
+TEST(EngineBadInput, ADeviceWithMoreThan64ChannelsGivesSixtyFourPortsAndSilenceBeyond)
+{
+    juce::StringArray names;
+    for (int j = 0; j < 70; ++j)
+        names.add("ch " + juce::String(j + 1));
+    FakeDevice device(names, names);
+    KorvaneEngine engine;
+    engine.setPlugin(scriptedWith(ScriptedPlugin::stereoEffect()));
+    engine.audioDeviceAboutToStart(&device);
+    SourceParams params;
+    params.sourceKind = SourceParams::deviceInput;
+    params.levelDb = 0.0f;
+    engine.setSourceParams(params);
+
+    const auto ports = engine.getPorts();
+    EXPECT_EQ(ports.numDeviceIn, 64);
+    EXPECT_EQ(ports.numDeviceOut, 64);
+    EXPECT_EQ(ports.numSources, 64);
+    EXPECT_EQ(ports.deviceOutNames[63], "ch 64");
+
+    // Input 70 patched nowhere can be; input 64 reaches every device output that is routed.
+    juce::AudioBuffer<float> in(70, block);
+    for (int c = 0; c < 70; ++c)
+        juce::FloatVectorOperations::fill(in.getWritePointer(c), (float)(c + 1) / 100.0f, block);
+    std::vector<std::vector<int>> deviceOut(70, std::vector<int>{0});
+    engine.setRouting(makeRouting({{63, 69}}, deviceOut));
+    EngineOutputs outputs(70);
+    outputs.fill(9.0f);
+    outputs.render(engine, block, in.getArrayOfReadPointers(), 70);
+    EXPECT_FLOAT_EQ(outputs.sample(0, 0), 0.64f);
+    EXPECT_FLOAT_EQ(outputs.sample(63, 0), 0.64f);
+    for (int j = 64; j < 70; ++j)
+        EXPECT_EQ(outputs.buffer.getMagnitude(j, 0, block), 0.0f) << "output " << j;
+}
