@@ -50,7 +50,9 @@ TEST(SessionLoading, LogsTheCreationAndStartsTheAnalysis)
     EXPECT_EQ(session.page->getState(), SessionComponent::analysing);
     EXPECT_EQ(session.page->getTitleLabel().getText(),
               "Fixture Gain   -   " + gain.manufacturerName + "   v" + gain.version);
-    EXPECT_EQ(session.page->getStatusLabel().getText(), "Analysing the plug-in ...");
+    // On a loaded machine the page's timer may already have run a tick, which adds the step to the text.
+    EXPECT_TRUE(session.page->getStatusLabel().getText().startsWith("Analysing the plug-in ..."))
+        << session.page->getStatusLabel().getText();
     ASSERT_NE(session.page->getProbe(), nullptr);
     EXPECT_EQ(session.page->getProbe()->totalSteps, 106);
 
