@@ -96,6 +96,7 @@ const std::vector<TranslationPair>& builtInTranslations()
         {"block time", "ブロック時間"},
         {"reported (getLatencySamples)", "報告値 (getLatencySamples)"},
         {"measured (impulse)", "測定値 (インパルス)"},
+        {"over budget", "時間超過"},
         // Latency measurement
         {"at the first -20 dB point, peak at", "(ピークから -20 dB に達した最初の点)、ピーク位置"},
         {"latency not measured:", "遅延を測定できませんでした:"},

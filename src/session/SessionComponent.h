@@ -7,7 +7,7 @@
 #include "analysis/PluginProbe.h"
 #include "channels/ChannelsPanel.h"
 #include "platform/ProcessMemory.h"
-#include "session/PerformancePanel.h"
+#include "performance/PerformancePanel.h"
 
 #include <functional>
 #include <memory>

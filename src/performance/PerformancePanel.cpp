@@ -1,5 +1,6 @@
-#include "session/PerformancePanel.h"
+#include "performance/PerformancePanel.h"
 
+#include "analysis/LatencyTexts.h"
 #include "app/LanguageTable.h"
 #include "app/Palette.h"
 
@@ -9,10 +10,18 @@ PerformancePanel::PerformancePanel()
     timeSpanChooser.addItem(tr("Last 5 min"), 300);
     timeSpanChooser.addItem(tr("Last 10 min"), 600);
     timeSpanChooser.setSelectedId(60, juce::dontSendNotification);
+    timeSpanChooser.onChange = [this] { graphs.setWindow(timeSpanChooser.getSelectedId()); };
 
     measureLatencyButton.setButtonText(tr("Measure the latency now"));
+    measureLatencyButton.onClick = [this]
+    {
+        if (onMeasureLatency)
+            onMeasureLatency();
+    };
+
     measureEvery10sSwitch.setButtonText(tr("Measure every 10 s"));
     clearGraphsButton.setButtonText(tr("Clear graphs"));
+    clearGraphsButton.onClick = [this] { graphs.clear(); };
 
     latencyLabel.setFont(uiFont(12.0f, juce::Font::plain));
     latencyLabel.setColour(juce::Label::textColourId, juce::Colour(Palette::label));
@@ -21,13 +30,31 @@ PerformancePanel::PerformancePanel()
          std::initializer_list<juce::Component*>{&timeSpanChooser, &measureLatencyButton,
                                                  &measureEvery10sSwitch, &clearGraphsButton, &latencyLabel})
         addAndMakeVisible(control);
+
+    for (auto* graph : graphs.all())
+        addAndMakeVisible(graph);
 }
 
-void PerformancePanel::addGraph(juce::Component& graph)
+void PerformancePanel::showLatency(const LatencyResult& result, double seconds, int reportedSamples,
+                                   double sampleRate)
 {
-    graphs.push_back(&graph);
-    addAndMakeVisible(graph);
-    resized();
+    if (result.ok)
+    {
+        graphs.latency.addPoint(PerformanceGraphs::measuredLatency, seconds,
+                                static_cast<float>(latencyMilliseconds(result.measuredSamples, sampleRate)));
+        graphs.latency.repaint();
+    }
+
+    latencyLabel.setText(latencyLabelText(result, reportedSamples, sampleRate), juce::dontSendNotification);
+}
+
+bool PerformancePanel::periodicLatencyDue(double nowMs)
+{
+    if (!measureEvery10sSwitch.getToggleState() || nowMs - lastPeriodicLatencyMs <= latencyPeriodMs)
+        return false;
+
+    lastPeriodicLatencyMs = nowMs;
+    return true;
 }
 
 void PerformancePanel::resized()
@@ -47,10 +74,11 @@ void PerformancePanel::resized()
 
     // Each graph gets a quarter of the height below the row; the last one takes whatever is left.
     const auto graphHeight = area.getHeight() / 4;
+    const auto stack = graphs.all();
 
-    for (size_t i = 0; i < graphs.size(); ++i)
+    for (size_t i = 0; i < stack.size(); ++i)
     {
-        auto slot = i + 1 < graphs.size() ? area.removeFromTop(graphHeight) : area;
-        graphs[i]->setBounds(slot.reduced(0, 3));
+        auto slot = i + 1 < stack.size() ? area.removeFromTop(graphHeight) : area;
+        stack[i]->setBounds(slot.reduced(0, 3));
     }
 }
