@@ -249,6 +249,7 @@ void TimeSeriesGraph::paintSeries(juce::Graphics& g, const Series& one, juce::Re
 {
     const auto colour = juce::Colour(one.colour);
     juce::Path line;
+    bool hasPoint = false; // a path of a single point counts as empty, so its start is remembered here
     auto leftmost = plot.getRight();
     auto lastX = plot.getRight();
 
@@ -270,21 +271,17 @@ void TimeSeriesGraph::paintSeries(juce::Graphics& g, const Series& one, juce::Re
             continue;
         }
 
-        if (line.isEmpty())
-        {
-            line.startNewSubPath(x, y);
-            leftmost = x;
-        }
-        else
-        {
+        if (hasPoint)
             line.lineTo(x, y);
-        }
+        else
+            line.startNewSubPath(x, y);
 
+        hasPoint = true;
         leftmost = std::min(leftmost, x);
         lastX = x;
     }
 
-    if (line.isEmpty())
+    if (!hasPoint)
         return;
 
     if (one.filled)
