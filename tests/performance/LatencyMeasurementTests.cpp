@@ -137,13 +137,11 @@ TEST(LatencyMeasurement, ScriptedOutputs)
         EXPECT_EQ(plugin.blocksSincePrepare, c.blocks) << c.what;
         EXPECT_EQ(plugin.releases, 1) << c.what;
 
-        if (c.ok)
-            EXPECT_EQ(result.detail, "impulse 0.5 on every input channel" + observed(c.observedSamples))
-                << c.what;
-        else
-            EXPECT_EQ(result.detail,
-                      "no output was heard (an effect that needs input of another kind, or silent)")
-                << c.what;
+        const auto expectedDetail =
+            c.ok
+                ? "impulse 0.5 on every input channel" + observed(c.observedSamples)
+                : juce::String("no output was heard (an effect that needs input of another kind, or silent)");
+        EXPECT_EQ(result.detail, expectedDetail) << c.what;
     }
 }
 

@@ -88,7 +88,9 @@ TEST(PerformanceStatistics, TimingFiguresFromTheDrainedSamples)
 
         // The callback figures come from the callback times (here 10 µs more than processBlock's).
         if (c.budget > 0.0)
+        {
             EXPECT_FLOAT_EQ(stats.callbackMaxPercent, float((c.max + 10.0) * 100.0 / c.budget)) << c.what;
+        }
     }
 
     const std::pair<size_t, size_t> indices[] = {{1, 0},    {99, 98},    {100, 99},
