@@ -1,11 +1,12 @@
-// How long each kind of analysis step takes, for the Gain fixture and for ZamComp from zam-plugins, and the
-// whole analysis of 106 steps back to back.
+// How long each kind of analysis step takes, for the Gain fixture and for ZamComp and ZamVerb from
+// zam-plugins, the whole analysis of 106 steps back to back, and where a fresh-instance step's time goes.
 //
 // Fresh instances are made as the program makes them (same description, same format manager, 48000 Hz / 512),
 // and, as in the program, their deletion is deferred: it happens outside the timed region, as the program's
 // graveyard does it seconds later. One iteration of a rate or block-size benchmark runs every value of its
 // list once; the "per step" counter is the average wall time of one step. Times are wall-clock times, as the
 // session page's 14 ms budget per timer tick is.
+#include "analysis/NoiseTest.h"
 #include "analysis/PluginProbe.h"
 
 #include <benchmark/benchmark.h>
@@ -49,13 +50,13 @@ public:
 
     void deleteReleasedInstances() { released.clear(); }
 
-private:
     std::unique_ptr<juce::AudioPluginInstance> create()
     {
         juce::String error;
         return formatManager->createPluginInstance(description, 48000.0, 512, error);
     }
 
+private:
     juce::PluginDescription description;
     std::unique_ptr<juce::AudioPluginInstance> loaded;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> released;
@@ -63,8 +64,8 @@ private:
 
 juce::File bundleNamed(const std::string& name)
 {
-    if (name == "ZamComp")
-        return juce::File("/usr/lib/vst3/ZamComp.vst3");
+    if (name.rfind("Zam", 0) == 0)
+        return juce::File("/usr/lib/vst3/" + name + ".vst3");
 
     return juce::File(KORVANE_FIXTURE_DIR).getChildFile("Fixture" + juce::String(name) + ".vst3");
 }
@@ -162,6 +163,53 @@ void probeConstruction(benchmark::State& state, const std::string& bundle)
         benchmark::DoNotOptimize(plugin.makeProbe());
 }
 
+// The 22 fresh-instance steps taken apart: creating the instance, its prepare (the host's setupProcessing
+// and activation), the rest of the noise test (the blocks, the checks and the release), and deleting it,
+// which the program does later, outside the step. Each counter is the sum over the 22 steps.
+void freshInstancePhases(benchmark::State& state, const std::string& bundle)
+{
+    BundleUnderTest plugin(bundleNamed(bundle));
+
+    if (!plugin.isLoaded())
+    {
+        state.SkipWithError(("cannot load " + bundle).c_str());
+        return;
+    }
+
+    std::vector<std::pair<double, int>> cases;
+
+    for (const auto rate : PluginProbe::probeSampleRates())
+        cases.emplace_back(rate, 256);
+
+    for (const auto blockSize : PluginProbe::probeBlockSizes())
+        cases.emplace_back(48000.0, blockSize);
+
+    std::map<std::string, double> sums;
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    for (auto _ : state)
+    {
+        for (const auto& [rate, blockSize] : cases)
+        {
+            const auto start = now();
+            auto instance = plugin.create();
+            const auto created = now();
+            const auto result = runNoiseTest(*instance, rate, blockSize);
+            const auto tested = now();
+            instance.reset();
+            const auto deleted = now();
+
+            sums["create ms"] += created - start;
+            sums["prepare ms"] += result.prepareMs;
+            sums["blocks and release ms"] += tested - created - result.prepareMs;
+            sums["delete ms"] += deleted - tested;
+        }
+    }
+
+    for (const auto& [name, ms] : sums)
+        state.counters[name] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+}
+
 // The label after the step; the last step's label is already "done".
 juce::String kindOfStep(const juce::String& label)
 {
@@ -213,8 +261,12 @@ void wholeAnalysis(benchmark::State& state, const std::string& bundle)
 
 void registerAll()
 {
-    for (const std::string bundle : {"Gain", "ZamComp"})
+    for (const std::string bundle : {"Gain", "ZamComp", "ZamVerb"})
     {
+        benchmark::RegisterBenchmark(("22 fresh-instance steps taken apart/" + bundle).c_str(),
+                                     freshInstancePhases, bundle)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(("probe construction/" + bundle).c_str(), probeConstruction, bundle)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

@@ -1,6 +1,7 @@
-// Wall time from opening a session page to its ready text, for the Gain fixture and for ZamComp from
-// zam-plugins: the asynchronous creation, then the analysis driven by the page's own 30 Hz timer with its 14
-// ms budget per tick, exactly as a user sees it. The "load" counter is the part until the instance arrived.
+// Wall time from opening a session page to its ready text, for the Gain fixture and five zam-plugins: the
+// asynchronous creation, then the analysis in slices of at most 14 ms on turns of the message loop, exactly
+// as a user sees it. The "load ms" counter is the part until the instance arrived; "work ms" is the time the
+// page spent creating the instance and running analysis steps, the floor the wall time cannot go below.
 //
 // The message loop runs as in the program, so released instances are deleted by the graveyard while later
 // iterations run. Logging follows the user's setting in a throw-away home folder (on by default).
@@ -40,6 +41,7 @@ void openToReady(benchmark::State& state, const juce::String& bundlePath)
     const auto description = *found[0];
     const auto readyText = readyStatusText();
     double loadMs = 0.0;
+    double workMs = 0.0;
 
     for (auto _ : state)
     {
@@ -55,9 +57,11 @@ void openToReady(benchmark::State& state, const juce::String& bundlePath)
         }
 
         runMessageLoopUntil([&] { return page.getStatusLabel().getText() == readyText; });
+        workMs += page.getProbe()->loadMs + page.getAnalysisWorkMs();
     }
 
     state.counters["load ms"] = benchmark::Counter(loadMs, benchmark::Counter::kAvgIterations);
+    state.counters["work ms"] = benchmark::Counter(workMs, benchmark::Counter::kAvgIterations);
 }
 } // namespace
 
@@ -79,10 +83,14 @@ int main(int argc, char** argv)
 
         for (const auto& [name, path] :
              {std::pair<const char*, juce::String>{"Gain fixture", KORVANE_FIXTURE_DIR "/FixtureGain.vst3"},
-              {"ZamComp", "/usr/lib/vst3/ZamComp.vst3"}})
+              {"ZamComp", "/usr/lib/vst3/ZamComp.vst3"},
+              {"ZamEQ2", "/usr/lib/vst3/ZamEQ2.vst3"},
+              {"ZamDelay", "/usr/lib/vst3/ZamDelay.vst3"},
+              {"ZaMaximX2", "/usr/lib/vst3/ZaMaximX2.vst3"},
+              {"ZamVerb", "/usr/lib/vst3/ZamVerb.vst3"}})
             benchmark::RegisterBenchmark((juce::String("open to ready/") + name).toRawUTF8(), openToReady,
                                          path)
-                ->Iterations(5)
+                ->Iterations(3)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
 

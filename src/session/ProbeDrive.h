@@ -3,21 +3,22 @@
 
 #include <functional>
 
-/** Driving the analysis from the session page's timer: as many steps per tick as fit in a time budget. */
+/** Driving the analysis in slices on the session page: as many steps per slice as fit in a time budget. */
 
-/** Steps start in one tick only while less than this has passed since the tick began. */
+/** Steps start in one slice only while less than this has passed since the slice began. */
 constexpr double probeTickBudgetMs = 14.0;
 
-/** What one tick did. */
+/** What one slice did. */
 struct ProbeTickOutcome
 {
     int stepsRun = 0;
-    bool finished = false; // every step of the analysis has run
+    bool finished = false;  // every step of the analysis has run
+    double elapsedMs = 0.0; // from the start of the slice to the end of its last step
 };
 
 /** Runs steps of the analysis until none is left or `budgetMs` have passed since the call began, checking the
-    time before each step, so that a tick always runs at least one step and a slow step runs alone. After each
-    step `writeLine` gets "done/total label" (the [PROBE] log text). `Probe` offers step(), stepsDone,
+    time before each step, so that a slice always runs at least one step and a slow step runs alone. After
+   each step `writeLine` gets "done/total label" (the [PROBE] log text). `Probe` offers step(), stepsDone,
     totalSteps and stepLabel. Message thread. */
 template <typename Probe>
 ProbeTickOutcome runProbeSteps(Probe& probe, double budgetMs, const std::function<double()>& nowMs,
@@ -35,6 +36,7 @@ ProbeTickOutcome runProbeSteps(Probe& probe, double budgetMs, const std::functio
     }
 
     outcome.finished = probe.stepsDone >= probe.totalSteps;
+    outcome.elapsedMs = nowMs() - tickStartMs;
     return outcome;
 }
 

@@ -77,6 +77,8 @@ void SessionComponent::buildControls()
     backButton.setButtonText(tr("< Back"));
     backButton.onClick = [this]
     {
+        nextSlice.cancel(); // no step runs after the click
+
         if (onBack)
             onBack();
     };
@@ -163,21 +165,21 @@ void SessionComponent::pluginCreated(std::unique_ptr<juce::AudioPluginInstance> 
     infoList.setRows(buildInfoRows(*probe, false, true));
 
     statusLabel.setText(tr("Analysing the plug-in ..."), juce::dontSendNotification);
+    nextSlice.request();
 }
 
 void SessionComponent::timerCallback()
 {
-    if (state == analysing && probe != nullptr)
-        runAnalysisTick();
-    else if (state == ready)
+    if (state == ready)
         ++tickCount; // the statistics update and the periodic latency measurement are paced by this count
 }
 
-void SessionComponent::runAnalysisTick()
+void SessionComponent::runAnalysisSlice()
 {
     const auto outcome = runProbeSteps(
         *probe, probeTickBudgetMs, [] { return juce::Time::getMillisecondCounterHiRes(); },
         [](const juce::String& line) { SessionLog::get().log("PROBE", line); });
+    analysisWorkMs += outcome.elapsedMs;
 
     progress = analysisProgress(probe->stepsDone, probe->totalSteps);
     statusLabel.setText(analysingStatusText(probe->stepLabel, probe->stepsDone, probe->totalSteps),
@@ -187,7 +189,14 @@ void SessionComponent::runAnalysisTick()
     {
         progress = 1.0;
         analysisFinished();
+        return;
     }
+
+    // The new status is on screen before the next slice, however long that slice takes.
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
+
+    nextSlice.request();
 }
 
 void SessionComponent::analysisFinished()

@@ -6,15 +6,17 @@
 #include "analysis/KeyValueList.h"
 #include "analysis/PluginProbe.h"
 #include "channels/ChannelsPanel.h"
+#include "platform/LoopTurnCall.h"
 #include "platform/ProcessMemory.h"
 #include "performance/PerformancePanel.h"
 
 #include <functional>
 #include <memory>
 
-/** The page of one plug-in: loads it, drives its analysis from a 30 Hz timer and shows the results on four
-    tabs. Created by the main component for one description; going back destroys it (always from a posted
-   call, never inside one of its own callbacks). Message thread only. */
+/** The page of one plug-in: loads it, runs its analysis in slices on turns of the message loop (see
+    runAnalysisSlice), shows the results on four tabs and drives the ready state from a 30 Hz timer. Created
+   by the main component for one description; going back destroys it (always from a posted call, never inside
+   one of its own callbacks). Message thread only. */
 class SessionComponent : public juce::Component, public juce::Timer
 {
 public:
@@ -43,10 +45,13 @@ public:
     const juce::Label& getTitleLabel() const { return titleLabel; }
     const juce::Label& getStatusLabel() const { return statusLabel; }
 
+    /** Time spent running analysis slices so far (ms); the rest of the analysis's wall time is waiting. */
+    double getAnalysisWorkMs() const { return analysisWorkMs; }
+
     /** The completion of the asynchronous creation (message thread). */
     void pluginCreated(std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error);
 
-    /** Every 33 ms: runs analysis steps while analysing; feeds the statistics once ready. */
+    /** Every 33 ms: feeds the statistics once ready. */
     void timerCallback() override;
 
     void paint(juce::Graphics&) override;
@@ -55,7 +60,7 @@ public:
 private:
     void buildControls();
     void startLoading();
-    void runAnalysisTick();
+    void runAnalysisSlice();
     void analysisFinished();
     void refreshLogFileLabel();
     void openLogFolder();
@@ -91,6 +96,11 @@ private:
     double readyAtMs = 0.0;
     double baselinePrivateMb = 0.0;
     int tickCount = 0;
+    double analysisWorkMs = 0.0;
+
+    // Each slice of the analysis runs on its own turn of the message loop, after the input, repaints and
+    // messages that came in during the previous one. Declared last, so it goes first.
+    LoopTurnCall nextSlice{[this] { runAnalysisSlice(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SessionComponent)
 };

@@ -194,27 +194,26 @@ TEST(SessionAnalysis, DrivesTheProbeToTheReadyStateWithProgressOneExactlyAtTheRe
     SessionPageFixture session;
     session.open(session.fixture("Gain"));
     auto& page = *session.page;
-    page.stopTimer(); // the test runs the ticks itself
     ASSERT_TRUE(session.waitForInstance());
 
-    page.timerCallback();
-    const auto firstTick = stepLines(session.logFile());
-    ASSERT_FALSE(firstTick.isEmpty());
-    EXPECT_EQ(firstTick[0], "1/106 basic info");
+    ASSERT_TRUE(pumpUntil([&] { return page.getProbe()->stepsDone > 0; }));
+    const auto firstSlice = stepLines(session.logFile());
+    ASSERT_FALSE(firstSlice.isEmpty());
+    EXPECT_EQ(firstSlice[0], "1/106 basic info");
     EXPECT_TRUE(page.getStatusLabel().getText().startsWith("Analysing the plug-in ...  "));
 
     const auto readyText = readyStatusText();
     bool photographed = false;
 
-    for (int tick = 0; tick < 5000 && page.getState() == SessionComponent::analysing; ++tick)
+    // The slices run on turns of the message loop; this looks at the page between turns.
+    for (int turn = 0; turn < 100000 && page.getState() == SessionComponent::analysing; ++turn)
     {
-        page.timerCallback();
-        EXPECT_EQ(page.getProgress() == 1.0, page.getStatusLabel().getText() == readyText) << "tick " << tick;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        EXPECT_EQ(page.getProgress() == 1.0, page.getStatusLabel().getText() == readyText) << "turn " << turn;
 
         if (page.getState() == SessionComponent::analysing && page.getProbe()->stepsDone >= 90 &&
             !photographed)
         {
-            pumpFor(300); // lets the progress bar catch up with its value
             saveSnapshot(page, "session_analysing");
             photographed = true;
         }
