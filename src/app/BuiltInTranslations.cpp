@@ -254,6 +254,9 @@ const std::vector<TranslationPair>& builtInTranslations()
         {"The device has no input. Choose an Input device (WASAPI) or an ASIO device with inputs.",
          "このデバイスには入力がありません。入力デバイス (WASAPI) か、入力のある ASIO "
          "デバイスを選んでください。"},
+        {"The device has no input. Choose an Input device (ALSA) or a JACK server with inputs.",
+         "このデバイスには入力がありません。入力デバイス (ALSA) か、入力のある JACK "
+         "サーバーを選んでください。"},
         {"Sine", "サイン波"},
         {"Square", "矩形波"},
         {"Sawtooth", "のこぎり波"},
@@ -275,6 +278,8 @@ const std::vector<TranslationPair>& builtInTranslations()
          "デバイスの前。"},
         {"provisional", "暫定"},
         {"Open VST", "VST を開く"},
+        {"VST", "VST"},
+        {"Device OUT", "デバイス出力"},
         {"This plug-in has no editor (GUI).", "このプラグインにはエディター (GUI) がありません。"},
     };
     return pairs;

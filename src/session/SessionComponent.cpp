@@ -52,8 +52,20 @@ SessionComponent::~SessionComponent()
 {
     stopTimer();
 
-    // The plug-in editor window, the engine's place among the device's callbacks and its offline runner are
-    // closed here once they exist; then the engine lets go of its copy of the plug-in.
+    // The editor belongs to the plug-in, and the device must stop calling the engine before it lets go of
+    // the plug-in.
+    if (testPanel != nullptr)
+    {
+        if (testPanel->closeEditor())
+            SessionLog::get().log("EDITOR", "closed the plug-in editor");
+
+        deviceManager->removeAudioCallback(&engine);
+
+        if (engine.isOffline())
+            engine.stopOffline();
+    }
+
+    engine.setPlugin({});
 
     SessionLog::get().log("SESSION", "closed");
     SessionLog::get().shutdown();
@@ -202,20 +214,48 @@ void SessionComponent::runAnalysisSlice()
 void SessionComponent::analysisFinished()
 {
     // In this order: the Info list gets the full report, the Channels views get the finished probe, the
-    // analysis summary goes into the log; then, once they exist, the engine takes the plug-in and the Audio
-    // Test tab is built in place of the empty one.
+    // analysis summary goes into the log; the engine takes the plug-in and the Audio Test tab is built in
+    // place of the empty one.
     infoList.setRows(buildInfoRows(*probe, true, true));
     channelsPanel.setProbe(*probe);
     writeAnalysisToLog(*probe);
+    startAudioTest();
 
     baselinePrivateMb = memoryBeforeLoad.privateMb;
     state = ready;
     readyAtMs = juce::Time::getMillisecondCounterHiRes();
 
-    // Then the engine is prepared at 48000 Hz / 256 and the saved sound device is reopened.
+    // The engine plays at 48000 Hz / 256 in the plug-in's default formats until a device or offline mode
+    // prepares it again.
+    engine.preparePlugin(48000.0, 256, probe->defaultLayout.getMainInputChannelSet(),
+                         probe->defaultLayout.getMainOutputChannelSet());
+    testPanel->restoreSavedDevice();
 
     statusLabel.setText(readyStatusText(), juce::dontSendNotification);
     resized();
+}
+
+void SessionComponent::startAudioTest()
+{
+    engine.setPlugin(plugin);
+
+    testPanel.reset();
+    testPanel = std::make_unique<TestPanel>(*deviceManager, engine);
+
+    // The engine reports device changes from the device's thread; the tab hears of them on the message thread.
+    engine.onDeviceChanged = testPanel->deviceChangeHandler();
+    engine.onDeviceStopped = testPanel->deviceChangeHandler();
+
+    const auto tabColour = juce::Colour(Palette::background);
+    tabs.removeTab(2);
+    tabs.addTab(tr("Audio Test"), tabColour, testPanel.get(), false, 2);
+
+    testPanel->setProbe(probe.get());
+    testPanel->setPluginName(description.name);
+    engine.setMidiTestNotes(probe->isInstrument);
+    testPanel->fillFormatChoosers();
+    testPanel->fillDriverChooser();
+    testPanel->showLastFile();
 }
 
 void SessionComponent::refreshLogFileLabel()

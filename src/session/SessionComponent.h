@@ -5,8 +5,10 @@
 
 #include "analysis/KeyValueList.h"
 #include "analysis/PluginProbe.h"
+#include "audiotest/TestPanel.h"
 #include "channels/ChannelsPanel.h"
 #include "platform/LoopTurnCall.h"
+#include "engine/KorvaneEngine.h"
 #include "platform/ProcessMemory.h"
 #include "performance/PerformancePanel.h"
 
@@ -41,6 +43,9 @@ public:
     PluginProbe* getProbe() const { return probe.get(); }
     juce::TabbedComponent& getTabs() { return tabs; }
     ChannelsPanel& getChannelsPanel() { return channelsPanel; }
+    KorvaneEngine& getEngine() { return engine; }
+    /** The Audio Test tab's content; null until the analysis is finished. */
+    TestPanel* getTestPanel() const { return testPanel.get(); }
     double getProgress() const { return progress; }
     const juce::Label& getTitleLabel() const { return titleLabel; }
     const juce::Label& getStatusLabel() const { return statusLabel; }
@@ -62,6 +67,7 @@ private:
     void startLoading();
     void runAnalysisSlice();
     void analysisFinished();
+    void startAudioTest();
     void refreshLogFileLabel();
     void openLogFolder();
 
@@ -73,6 +79,8 @@ private:
     juce::String errorText;
     std::shared_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<PluginProbe> probe;
+    KorvaneEngine engine;
+    std::unique_ptr<TestPanel> testPanel; // shows the probe and drives the engine, so it goes before both
 
     juce::TabbedComponent tabs{juce::TabbedButtonBar::TabsAtTop};
     juce::TextButton backButton;
