@@ -300,7 +300,8 @@ NodeCanvas::Selection NodeCanvas::connectionAt(juce::Point<float> position) cons
     // along its whole length and not only near the points the flattening happens to keep.
     const auto isNear = [&](juce::Point<int> from, juce::Point<int> to)
     {
-        juce::PathFlatteningIterator segments(connectionCurve(from.toFloat(), to.toFloat()));
+        const auto curve = connectionCurve(from.toFloat(), to.toFloat());
+        juce::PathFlatteningIterator segments(curve); // keeps a reference to the path
 
         while (segments.next())
         {

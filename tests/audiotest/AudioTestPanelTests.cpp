@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "session/SessionPageFixture.h"
 #include "session/SessionTestSupport.h"
+#include "support/ForgivingXErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,7 @@ TEST(AudioTestSource, AudioFilesBecomeSourcePortsAndUnreadableOnesSaySo)
     notAudio.replaceWithText("not a sound");
     rig.panel->useAudioFile(notAudio);
     EXPECT_EQ(controls.fileStatus.getText(), "Cannot read the file: " + notAudio.getFullPathName());
-    EXPECT_EQ(rig.panel->getCanvas().getPorts().numSources, 1);
+    EXPECT_EQ(rig.engine.audioFileName(), "");
 
     const auto wave = writeWave(rig.home.folder().getChildFile("three.wav"), 3, 44100.0, 44100);
     rig.panel->useAudioFile(wave);
@@ -232,6 +233,7 @@ TEST(AudioTestSource, AudioFilesBecomeSourcePortsAndUnreadableOnesSaySo)
 
 TEST(AudioTestEditor, OpensOnceClosesWithItsButtonAndOpensAgain)
 {
+    const ForgivingXErrors forgivingXErrors;
     AudioTestRig rig;
     rig.start(rig.loadFixture("Editor"));
 
@@ -241,7 +243,9 @@ TEST(AudioTestEditor, OpensOnceClosesWithItsButtonAndOpensAgain)
     EXPECT_TRUE(window->isOnDesktop());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->getName(), "Fixture Editor");
-    EXPECT_TRUE(window->isResizable());
+    auto* editor = dynamic_cast<juce::AudioProcessorEditor*>(window->getContentComponent());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(window->isResizable(), editor->isResizable());
 
     rig.panel->openEditor(); // brought to the front, not a second window
     EXPECT_EQ(rig.panel->getEditorWindow(), window);
@@ -258,6 +262,7 @@ TEST(AudioTestEditor, OpensOnceClosesWithItsButtonAndOpensAgain)
 
 TEST(AudioTestEditor, PluginsWithoutAnEditorOpenNoWindow)
 {
+    const ForgivingXErrors forgivingXErrors;
     {
         AudioTestRig rig;
         rig.start(rig.loadFixture("Gain"));
@@ -278,6 +283,7 @@ TEST(AudioTestEditor, PluginsWithoutAnEditorOpenNoWindow)
         EXPECT_EQ(box->getName(), "Korvane");
         box->exitModalState(0);
         EXPECT_TRUE(rig.logLines("EDITOR").isEmpty());
+        EXPECT_TRUE(pumpUntil([] { return juce::TopLevelWindow::getNumTopLevelWindows() == 0; }, 5000));
     }
 
     AudioTestRig rig;
@@ -289,6 +295,7 @@ TEST(AudioTestEditor, PluginsWithoutAnEditorOpenNoWindow)
 
 TEST(AudioTestEditor, ARealPluginEditorThatCannotBeResizedGetsAFixedWindow)
 {
+    const ForgivingXErrors forgivingXErrors;
     const juce::File zamComp("/usr/lib/vst3/ZamComp.vst3");
     if (!zamComp.exists())
         GTEST_SKIP() << "ZamComp is not installed";

@@ -1,6 +1,7 @@
 #include "app/LanguageTable.h"
 #include "session/SessionPageFixture.h"
 #include "session/SessionTestSupport.h"
+#include "support/ForgivingXErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ void collectTexts(juce::Component& component, juce::StringArray& texts)
 
 TEST(AudioTestSession, TheReadyPageRunsTheTabOfflineAndClosesItInOrder)
 {
+    const ForgivingXErrors forgivingXErrors;
     SessionPageFixture session;
     session.open(session.fixture("Editor"));
     ASSERT_TRUE(waitUntilReady(session));

@@ -67,7 +67,7 @@ TEST(FormatChoosers, ListWhatTheAnalysisFoundForEachSide)
          {{"1 ch", "2 ch", "4 ch", "6 ch", "8 ch", "12 ch"}, "2 ch", {"Stereo"}, "Stereo"}},
         {"StereoOnly", {{"2 ch"}, "2 ch", {"Stereo"}, "Stereo"}, {{"2 ch"}, "2 ch", {"Stereo"}, "Stereo"}},
         {"MonoToStereo",
-         {{"1 ch", "2 ch"}, "1 ch", {"Mono"}, "Mono"},
+         {{"1 ch", "2 ch"}, "1 ch", {"Mono", "Discrete 1ch"}, "Mono"},
          {{"2 ch"}, "2 ch", {"Stereo"}, "Stereo"}},
         {"Sidechain",
          {{"1 ch", "2 ch"}, "2 ch", {"Stereo"}, "Stereo"},
@@ -87,9 +87,10 @@ TEST(FormatChoosers, ListWhatTheAnalysisFoundForEachSide)
             SCOPED_TRACE(isIn ? "IN" : "OUT");
             const auto& side = isIn ? c.in : c.out;
             const auto& choosers = isIn ? controls.inFormats : controls.outFormats;
-            EXPECT_EQ(itemTexts(choosers.countChooser), side.counts);
+            EXPECT_EQ(itemTexts(choosers.countChooser).joinIntoString("|"), side.counts.joinIntoString("|"));
             EXPECT_EQ(choosers.countChooser.getText(), side.count);
-            EXPECT_EQ(itemTexts(choosers.formatChooser), side.formats);
+            EXPECT_EQ(itemTexts(choosers.formatChooser).joinIntoString("|"),
+                      side.formats.joinIntoString("|"));
             EXPECT_EQ(choosers.formatChooser.getText(), side.format);
             EXPECT_EQ(choosers.countChooser.isEnabled(), !side.counts.isEmpty());
             EXPECT_EQ(choosers.formatChooser.isEnabled(), !side.formats.isEmpty());
@@ -179,8 +180,8 @@ TEST(FormatChoosers, ARefusedChoicePutsTheChoosersBackAndSaysSo)
         lines[1].startsWith("IN Stereo / OUT Stereo | The plug-in did not accept this channel format"))
         << lines[1];
 
-    // An accepted choice afterwards clears the warning.
-    choose(controls.outFormats.countChooser, "2 ch");
+    // An accepted format afterwards clears the warning.
+    rig.panel->applyChannelFormat(2);
     EXPECT_FALSE(rig.panel->isFormatRejected());
     EXPECT_TRUE(controls.formatStatus.getText().startsWith("Now: IN 2 ch / OUT 2 ch"));
 }

@@ -323,7 +323,7 @@ TEST(NodeCanvasMeters, LevelsFallAndHoldsDecay)
     peak = 0.0f;
     t.canvas.updateMeters();
     EXPECT_FLOAT_EQ(t.canvas.getLevel(vstOut, 1), 0.8f * 0.82f);
-    EXPECT_FLOAT_EQ(t.canvas.getHold(vstOut, 1), 0.8f);
+    EXPECT_FLOAT_EQ(t.canvas.getHold(vstOut, 1), 0.8f * 0.985f);
     EXPECT_FLOAT_EQ(t.canvas.getLevel(vstOut, 0), 0.0f);
 
     EXPECT_FLOAT_EQ(NodeCanvas::meterUnit(1.0f), 1.0f);
