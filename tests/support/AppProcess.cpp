@@ -222,6 +222,38 @@ bool AppProcess::screenshot(const juce::File& png) const
     return png.existsAsFile();
 }
 
+namespace
+{
+/** Sends WM_DELETE_WINDOW, as a window manager's close button does, to the process's mapped windows of that
+    title (all of them for an empty title); returns how many were asked. */
+int askToClose(Display* display, const juce::String& title, int ownPid)
+{
+    int asked = 0;
+
+    for (auto target : mappedWindowsTitled(display, title, ownPid))
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, target, False, NoEventMask, &event);
+        ++asked;
+    }
+
+    XFlush(display);
+    return asked;
+}
+} // namespace
+
+bool AppProcess::closeWindow(const juce::String& title) const
+{
+    DisplayConnection connection;
+    return connection.display != nullptr && askToClose(connection.display, title, pid) > 0;
+}
+
 int AppProcess::close(int timeoutMs)
 {
     // Every window of the process is asked, again and again: a message box in front is closed first, as a
@@ -232,20 +264,7 @@ int AppProcess::close(int timeoutMs)
     {
         DisplayConnection connection;
         if (connection.display != nullptr)
-        {
-            for (auto target : mappedWindowsTitled(connection.display, {}, ownPid))
-            {
-                XEvent event{};
-                event.xclient.type = ClientMessage;
-                event.xclient.window = target;
-                event.xclient.message_type = XInternAtom(connection.display, "WM_PROTOCOLS", False);
-                event.xclient.format = 32;
-                event.xclient.data.l[0] = (long)XInternAtom(connection.display, "WM_DELETE_WINDOW", False);
-                event.xclient.data.l[1] = CurrentTime;
-                XSendEvent(connection.display, target, False, NoEventMask, &event);
-            }
-            XFlush(connection.display);
-        }
+            askToClose(connection.display, {}, ownPid);
         waitForExit(500);
     }
     return isRunning() ? -1 : exitCode;

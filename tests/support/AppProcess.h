@@ -25,6 +25,10 @@ public:
 
     Geometry geometry() const;
 
+    /** Asks this process's windows of that title to close, as a window manager's close button does; false
+       when there is none. */
+    bool closeWindow(const juce::String& title) const;
+
     /** Writes a PNG of the whole screen (the program's windows are all there is under Xvfb). */
     bool screenshot(const juce::File& png) const;
 
