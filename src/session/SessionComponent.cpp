@@ -1,10 +1,13 @@
 #include "session/SessionComponent.h"
 
 #include "analysis/InfoReport.h"
+#include "analysis/LatencyMeasurement.h"
+#include "analysis/LatencyTexts.h"
 #include "app/AppSettings.h"
 #include "app/LanguageTable.h"
 #include "app/Palette.h"
 #include "channels/AnalysisLog.h"
+#include "performance/EngineReadings.h"
 #include "platform/FileBrowser.h"
 #include "platform/SystemFolders.h"
 #include "session/FreshInstanceFactory.h"
@@ -84,6 +87,7 @@ void SessionComponent::buildControls()
     tabs.addTab(tr("Channels"), tabColour, &channelsPanel, false);
     tabs.addTab(tr("Audio Test"), tabColour, nullptr, false); // filled when the page becomes ready
     tabs.addTab(tr("Performance"), tabColour, &performancePanel, false);
+    performancePanel.onMeasureLatency = [this] { measureLatencyNow(); };
     tabs.setCurrentTabIndex(0, false);
 
     backButton.setButtonText(tr("< Back"));
@@ -122,7 +126,7 @@ void SessionComponent::buildControls()
 
     for (auto* child : std::initializer_list<juce::Component*>{
              &tabs, &backButton, &logFolderButton, &titleLabel, &logFileLabel, &statusLabel, &summaryLabel,
-             &versionLabel, &logSwitch, &progressBar})
+             &pluginMeter, &callbackMeter, &versionLabel, &logSwitch, &progressBar})
         addAndMakeVisible(child);
 }
 
@@ -183,7 +187,50 @@ void SessionComponent::pluginCreated(std::unique_ptr<juce::AudioPluginInstance> 
 void SessionComponent::timerCallback()
 {
     if (state == ready)
-        ++tickCount; // the statistics update and the periodic latency measurement are paced by this count
+        runReadyTick();
+}
+
+void SessionComponent::runReadyTick()
+{
+    if (++tickCount % 15 == 0)
+        updatePerformance();
+
+    if (performancePanel.periodicLatencyDue(juce::Time::getMillisecondCounterHiRes()))
+        measureLatencyNow();
+}
+
+double SessionComponent::secondsSinceReady() const
+{
+    return (juce::Time::getMillisecondCounterHiRes() - readyAtMs) / 1000.0;
+}
+
+void SessionComponent::updatePerformance()
+{
+    const auto outcome = performancePanel.update(
+        readPerformanceInputs(engine, *deviceManager, secondsSinceReady(), baselinePrivateMb, lastLatency));
+    pluginMeter.setValues(outcome.pluginAveragePercent, outcome.pluginMaximumPercent,
+                          outcome.pluginMeterText);
+    callbackMeter.setValues(outcome.callbackAveragePercent, outcome.callbackMaximumPercent,
+                            outcome.callbackMeterText);
+    summaryLabel.setText(outcome.summaryText, juce::dontSendNotification);
+
+    if (outcome.logLine.isNotEmpty())
+        SessionLog::get().log("PERF", outcome.logLine);
+}
+
+void SessionComponent::measureLatencyNow()
+{
+    if (state != ready)
+        return;
+
+    const auto rate = engine.sampleRate();
+    const auto block = LatencyMeasurement::blockSizeFor(engine.blockSize());
+    lastLatency =
+        measureLatency(*formatManager, description, rate, block, engine.currentIn(), engine.currentOut());
+
+    const auto reported = plugin != nullptr ? plugin->getLatencySamples() : 0;
+    performancePanel.showLatency(lastLatency, secondsSinceReady(), reported, rate);
+    SessionLog::get().log("LATENCY", latencyLogText(lastLatency, reported, rate, block));
 }
 
 void SessionComponent::runAnalysisSlice()
@@ -242,7 +289,8 @@ void SessionComponent::startAudioTest()
     testPanel.reset();
     testPanel = std::make_unique<TestPanel>(*deviceManager, engine);
 
-    // The engine reports device changes from the device's thread; the tab hears of them on the message thread.
+    // The engine reports device changes from the device's thread; the tab hears of them on the message
+    // thread.
     engine.onDeviceChanged = testPanel->deviceChangeHandler();
     engine.onDeviceStopped = testPanel->deviceChangeHandler();
 
@@ -288,7 +336,9 @@ void SessionComponent::resized()
     logFileLabel.setBounds(area.removeFromTop(18).reduced(10, 0));
 
     auto bottom = area.removeFromBottom(58).reduced(8, 4);
-    bottom.removeFromTop(24); // the plug-in load meter (left half) and the callback meter (right half)
+    auto meters = bottom.removeFromTop(24);
+    pluginMeter.setBounds(meters.removeFromLeft(meters.getWidth() / 2));
+    callbackMeter.setBounds(meters);
     summaryLabel.setBounds(bottom);
 
     auto statusRow = area.removeFromBottom(30).reduced(10, 2);

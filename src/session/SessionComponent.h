@@ -4,13 +4,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "analysis/KeyValueList.h"
+#include "analysis/LatencyResult.h"
 #include "analysis/PluginProbe.h"
+#include "app/LanguageTable.h"
 #include "audiotest/TestPanel.h"
 #include "channels/ChannelsPanel.h"
 #include "platform/LoopTurnCall.h"
 #include "engine/KorvaneEngine.h"
-#include "platform/ProcessMemory.h"
+#include "performance/LoadBar.h"
 #include "performance/PerformancePanel.h"
+#include "platform/ProcessMemory.h"
 
 #include <functional>
 #include <memory>
@@ -49,6 +52,15 @@ public:
     double getProgress() const { return progress; }
     const juce::Label& getTitleLabel() const { return titleLabel; }
     const juce::Label& getStatusLabel() const { return statusLabel; }
+    const juce::Label& getSummaryLabel() const { return summaryLabel; }
+    PerformancePanel& getPerformancePanel() { return performancePanel; }
+
+    /** Measures the latency on a second instance at the engine's settings, shows it on the Performance tab
+       and logs it. Only once the page is ready. */
+    void measureLatencyNow();
+
+    /** Drains the engine's timings into the statistics, graphs, meters and summary line. */
+    void updatePerformance();
 
     /** Time spent running analysis slices so far (ms); the rest of the analysis's wall time is waiting. */
     double getAnalysisWorkMs() const { return analysisWorkMs; }
@@ -66,6 +78,8 @@ private:
     void buildControls();
     void startLoading();
     void runAnalysisSlice();
+    void runReadyTick();
+    double secondsSinceReady() const;
     void analysisFinished();
     void startAudioTest();
     void refreshLogFileLabel();
@@ -93,6 +107,8 @@ private:
     juce::ToggleButton logSwitch;
     double progress = 0.0;
     juce::ProgressBar progressBar{progress};
+    LoadBar pluginMeter{tr("VST (processBlock)")};
+    LoadBar callbackMeter{tr("Callback total")};
 
     // Tab contents. They show the probe, so they are declared after it and go before it.
     KeyValueList infoList;
@@ -104,6 +120,7 @@ private:
     double readyAtMs = 0.0;
     double baselinePrivateMb = 0.0;
     int tickCount = 0;
+    LatencyResult lastLatency;
     double analysisWorkMs = 0.0;
 
     // Each slice of the analysis runs on its own turn of the message loop, after the input, repaints and
