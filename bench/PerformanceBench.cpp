@@ -2,7 +2,9 @@
 // the four graphs with ten minutes of points, and the latency measurement (which blocks the message thread)
 // for the Gain and Delay fixtures and for ZamComp from zam-plugins.
 #include "analysis/LatencyMeasurement.h"
+#include "engine/KorvaneEngine.h"
 #include "performance/PerformancePanel.h"
+#include "session/SharedInstance.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,6 +101,49 @@ void measure(benchmark::State& state, const juce::String& bundlePath)
 
     state.counters["measured smp"] = result.measuredSamples;
 }
+// The Slow fixture busy-waits 1000 µs per block and 6000 µs in every 200th: 1025 µs on average. The engine
+// plays it offline at 48000 Hz / 256 for the iteration's time; the figure is the measured mean over that.
+void slowFixtureAccuracy(benchmark::State& state)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    formatManager->getFormat(0)->findAllTypesForFile(found, KORVANE_FIXTURE_DIR "/FixtureSlow.vst3");
+    juce::String error;
+    auto instance = makeSharedInstance(formatManager->createPluginInstance(*found[0], 48000.0, 256, error));
+
+    if (instance == nullptr)
+    {
+        state.SkipWithError(error.toRawUTF8());
+        return;
+    }
+
+    KorvaneEngine engine;
+    engine.setPlugin(instance);
+    engine.preparePlugin(48000.0, 256, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo());
+    engine.startOffline(48000.0, 256, 2);
+    std::vector<TimingSample> all, drained;
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            juce::Thread::sleep(500);
+            engine.drainTimings(drained);
+            all.insert(all.end(), drained.begin(), drained.end());
+        }
+    }
+
+    engine.stopOffline();
+    engine.setPlugin({});
+
+    double sum = 0.0;
+    for (const auto& sample : all)
+        sum += sample.processBlockMicros;
+
+    const auto mean = sum / static_cast<double>(std::max<size_t>(1, all.size()));
+    state.counters["blocks"] = static_cast<double>(all.size());
+    state.counters["mean us"] = mean;
+    state.counters["mean / 1025 us"] = mean / 1025.0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,6 +159,11 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("paint four graphs/1280x880, 10 min", paintTenMinutes)
             ->Unit(benchmark::kMillisecond);
+
+        benchmark::RegisterBenchmark("timing accuracy/Slow fixture", slowFixtureAccuracy)
+            ->Iterations(2)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
 
         for (const auto& [name, path] :
              {std::pair<const char*, juce::String>{"Gain fixture", KORVANE_FIXTURE_DIR "/FixtureGain.vst3"},
