@@ -9,10 +9,10 @@
 #include "app/LanguageTable.h"
 #include "audiotest/TestPanel.h"
 #include "channels/ChannelsPanel.h"
-#include "platform/LoopTurnCall.h"
 #include "engine/KorvaneEngine.h"
 #include "performance/LoadBar.h"
 #include "performance/PerformancePanel.h"
+#include "platform/LoopTurnCall.h"
 #include "platform/ProcessMemory.h"
 
 #include <functional>
