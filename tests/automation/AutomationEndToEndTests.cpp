@@ -230,7 +230,7 @@ TEST(AutomationEndToEnd, FailuresEndWithTheirExitCodeAndLine)
          nullptr},
         {"broken", {"--auto", AutomationRun::fixture("Broken")}, nullptr, 3, "load failed: ", "failed.png"},
         {"slow analysis",
-         {"--auto", AutomationRun::fixture("Slow")},
+         {"--auto", AutomationRun::fixture("SlowPrepare")},
          "0.3",
          4,
          "timeout while analysing",
