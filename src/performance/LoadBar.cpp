@@ -1,6 +1,7 @@
 #include "performance/LoadBar.h"
 
 #include "app/LanguageTable.h"
+#include "app/MonospacedFont.h"
 #include "app/Palette.h"
 
 namespace
@@ -59,7 +60,7 @@ void LoadBar::paint(juce::Graphics& g)
 
     const auto textLeft = juce::roundToInt(bar.getRight()) + 8;
     g.setColour(juce::Colour(Palette::label));
-    g.setFont({juce::Font::getDefaultMonospacedFontName(), 11.5f, juce::Font::plain});
+    g.setFont(monospacedUiFont(11.5f));
     g.drawText(text, textLeft, 0, std::max(0, bounds.getRight() - textLeft), bounds.getHeight(),
                juce::Justification::centredLeft, true);
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/PlainNumber.h"
 #include "app/LanguageTable.h"
+#include "app/MonospacedFont.h"
 #include "app/Palette.h"
 
 #include <cmath>
@@ -13,11 +14,6 @@ constexpr juce::uint32 valueGridColour = 0xff333333;
 constexpr juce::uint32 timeGridColour = 0xff2c2c2c;
 constexpr double keepWindows = 1.2; // a series keeps points this many windows older than its newest
 constexpr float dotSize = 7.0f;
-
-juce::Font monospacedFont(float height)
-{
-    return {juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain};
-}
 
 bool isDrawable(float value)
 {
@@ -171,7 +167,7 @@ void TimeSeriesGraph::paintHeader(juce::Graphics& g) const
     if (figuresText.isNotEmpty())
     {
         g.setColour(juce::Colour(Palette::text));
-        g.setFont(monospacedFont(11.5f));
+        g.setFont(monospacedUiFont(11.5f));
         g.drawText(figuresText, width / 2, 3, width / 2 - 10, 16, juce::Justification::centredRight, false);
     }
 }

@@ -5,6 +5,7 @@
 #include "analysis/LatencyTexts.h"
 #include "app/AppSettings.h"
 #include "app/LanguageTable.h"
+#include "app/MonospacedFont.h"
 #include "app/Palette.h"
 #include "channels/AnalysisLog.h"
 #include "performance/EngineReadings.h"
@@ -20,11 +21,6 @@
 namespace
 {
 constexpr int timerHz = 30;
-
-juce::Font monospacedFont(float height)
-{
-    return {juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain};
-}
 
 void styleLabel(juce::Label& label, const juce::Font& font, juce::uint32 colour)
 {
@@ -104,8 +100,8 @@ void SessionComponent::buildControls()
 
     styleLabel(titleLabel, uiFont(16.0f, juce::Font::bold), Palette::text);
     styleLabel(logFileLabel, uiFont(11.5f, juce::Font::plain), Palette::label);
-    styleLabel(statusLabel, monospacedFont(12.0f), Palette::label);
-    styleLabel(summaryLabel, monospacedFont(12.0f), Palette::text);
+    styleLabel(statusLabel, monospacedUiFont(12.0f), Palette::label);
+    styleLabel(summaryLabel, monospacedUiFont(12.0f), Palette::text);
     styleLabel(versionLabel, uiFont(12.0f, juce::Font::plain), Palette::label);
     versionLabel.setText(juce::String("v") + JUCE_APPLICATION_VERSION_STRING, juce::dontSendNotification);
     versionLabel.setJustificationType(juce::Justification::centredRight);

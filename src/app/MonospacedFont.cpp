@@ -1,0 +1,10 @@
+#include "app/MonospacedFont.h"
+
+#include "app/LanguageTable.h"
+
+juce::Font monospacedUiFont(float height)
+{
+    if (japaneseUi)
+        return uiFont(height);
+    return {juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain};
+}
