@@ -20,8 +20,8 @@ bool TimingStatistics::takeTimings(PerfStats& stats, const std::vector<TimingSam
 
     double processSum = 0.0, callbackSum = 0.0;
     float processMax = samples.front().processBlockMicros, callbackMax = samples.front().callbackMicros;
-    std::vector<float> sorted;
-    sorted.reserve(samples.size());
+    std::vector<float> values;
+    values.reserve(samples.size());
 
     for (const auto& sample : samples)
     {
@@ -29,15 +29,17 @@ bool TimingStatistics::takeTimings(PerfStats& stats, const std::vector<TimingSam
         callbackSum += sample.callbackMicros;
         processMax = std::max(processMax, sample.processBlockMicros);
         callbackMax = std::max(callbackMax, sample.callbackMicros);
-        sorted.push_back(sample.processBlockMicros);
+        values.push_back(sample.processBlockMicros);
     }
 
-    std::sort(sorted.begin(), sorted.end());
+    // Only the element at the percentile's index is needed, so a partial ordering (linear time) does.
+    const auto p99 = values.begin() + static_cast<std::ptrdiff_t>(percentile99Index(values.size()));
+    std::nth_element(values.begin(), p99, values.end());
 
     const auto count = static_cast<double>(samples.size());
     stats.avgMicros = processSum / count;
     stats.maxMicros = processMax;
-    stats.p99Micros = sorted[percentile99Index(sorted.size())];
+    stats.p99Micros = *p99;
 
     const auto percentOf = [budgetMicros](double micros)
     { return budgetMicros > 0.0 ? static_cast<float>(micros * 100.0 / budgetMicros) : 0.0f; };
