@@ -106,7 +106,7 @@ bool PluginProbe::step()
     const auto reprepareStep = firstBlockStep + blockSteps;
 
     if (i == 0)
-        stepLabel = "basic info";
+        startStep("basic info");
     else if (i < 1 + layoutSteps)
         probeLayout(i - 1);
     else if (i < firstRateStep)
@@ -126,23 +126,31 @@ bool PluginProbe::step()
     return stepsDone >= totalSteps;
 }
 
+void PluginProbe::startStep(const juce::String& label)
+{
+    stepLabel = label;
+
+    if (onStepStarted)
+        onStepStarted(label);
+}
+
 void PluginProbe::probeLayout(int index)
 {
     const auto& format = catalogue[static_cast<size_t>(index)];
-    stepLabel = "layout " + format.name;
+    startStep("layout " + format.name);
     layoutResults.push_back(::probeLayout(*instance, defaultLayout, format));
 }
 
 void PluginProbe::probeMatrixRow(int row)
 {
-    stepLabel = "matrix " + matrixFormats[static_cast<size_t>(row)].name;
+    startStep("matrix " + matrixFormats[static_cast<size_t>(row)].name);
     matrix[static_cast<size_t>(row)] = ::probeMatrixRow(*instance, defaultLayout, matrixFormats, row);
 }
 
 void PluginProbe::runSampleRateStep(int index)
 {
     const auto rate = probeSampleRates()[static_cast<size_t>(index)];
-    stepLabel = "sample rate " + plainNumber(rate);
+    startStep("sample rate " + plainNumber(rate));
 
     // The layout questions may have left the instance in another layout; the tests start from the default
     // one.
@@ -155,7 +163,7 @@ void PluginProbe::runSampleRateStep(int index)
 void PluginProbe::runBlockSizeStep(int index)
 {
     const auto blockSize = probeBlockSizes()[static_cast<size_t>(index)];
-    stepLabel = "block size " + juce::String(blockSize);
+    startStep("block size " + juce::String(blockSize));
     auto result = runProbeCase(blockSizeTestRate, blockSize);
     result.value = blockSize;
     blockSizeResults.push_back(result);
@@ -198,7 +206,7 @@ void PluginProbe::restoreDefaultLayout()
 
 void PluginProbe::testReprepare()
 {
-    stepLabel = "re-prepare on the same instance";
+    startStep("re-prepare on the same instance");
     restoreDefaultLayout();
     reprepareRan = true;
     reprepareOk = true;
@@ -228,7 +236,7 @@ void PluginProbe::testReprepare()
 
 void PluginProbe::testDoublePrecision()
 {
-    stepLabel = "64 bit processing";
+    startStep("64 bit processing");
     doubleTested = true;
 
     if (!instance->supportsDoublePrecisionProcessing())

@@ -102,6 +102,9 @@ public:
         unless replaced. */
     std::function<void(const juce::String& text)> writeLogLine;
 
+    /** Called with a step's label before the step asks the plug-in anything; empty unless set. */
+    std::function<void(const juce::String& label)> onStepStarted;
+
     /** The sample rates of the sample-rate steps, in test order (Hz). */
     static const std::vector<double>& probeSampleRates();
 
@@ -109,6 +112,7 @@ public:
     static const std::vector<int>& probeBlockSizes();
 
 private:
+    void startStep(const juce::String& label);
     void collectBasicInformation();
     void runSampleRateStep(int index);
     void runBlockSizeStep(int index);

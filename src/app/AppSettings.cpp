@@ -33,7 +33,12 @@ juce::ApplicationProperties& AppSettings::get()
 
 void AppSettings::configure(bool automationRun)
 {
-    get().setStorageParameters(optionsFor(automationRun ? "KorvaneAuto" : "Korvane"));
+    get().setStorageParameters(optionsFor(storageNameFor(automationRun)));
+}
+
+juce::String AppSettings::storageNameFor(bool automationRun)
+{
+    return automationRun ? "KorvaneAuto" : "Korvane";
 }
 
 juce::PropertiesFile& AppSettings::user()

@@ -8,6 +8,9 @@
 struct AppSettings
 {
     static void configure(bool automationRun);
+
+    /** "KorvaneAuto" for an automation run, else "Korvane": the settings file's name and its folder's. */
+    static juce::String storageNameFor(bool automationRun);
     static juce::ApplicationProperties& get();
     static juce::PropertiesFile& user();
 

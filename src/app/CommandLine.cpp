@@ -5,8 +5,8 @@ namespace
 // Options whose next argument is their value, so that the value is never taken for a plug-in path.
 bool takesValue(const juce::String& option)
 {
-    static const juce::StringArray withValue{"--auto",   "--lang", "--size",    "--tag",  "--driver",
-                                             "--fmt",    "--out",  "--seconds", "--index"};
+    static const juce::StringArray withValue{"--auto", "--lang", "--size",    "--tag",   "--driver",
+                                             "--fmt",  "--out",  "--seconds", "--index", "--hang-limit"};
     return withValue.contains(option);
 }
 

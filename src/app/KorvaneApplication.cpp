@@ -3,11 +3,15 @@
 #include "app/AppIcon.h"
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/CrashNotice.h"
 #include "app/LanguageTable.h"
 #include "app/MainComponent.h"
 #include "app/Palette.h"
 #include "automation/Automation.h"
+#include "automation/AutomationSupervisor.h"
+#include "platform/FatalSignalGuard.h"
 #include "platform/ProcessExit.h"
+#include "selection/StartPanel.h"
 #include "session/Graveyard.h"
 #include "session/SessionLog.h"
 
@@ -49,6 +53,13 @@ void KorvaneApplication::initialise(const juce::String&)
 
     AppSettings::configure(options.automationRun);
 
+    // A crash of the last session is told once, on the first start page; automation runs report their own.
+    const auto markerFile = crashMarkerFile(AppSettings::storageNameFor(options.automationRun));
+    const auto lastCrash = options.automationRun ? std::nullopt : FatalSignalGuard::takeMarker(markerFile);
+    FatalSignalGuard::install(markerFile);
+    if (arguments.contains(supervisedOption))
+        connectToAutomationSupervisor();
+
     const auto language = options.hasLanguage ? options.language
                                               : AppSettings::user().getValue(AppSettings::language,
                                                                              AppSettings::defaultLanguage);
@@ -59,6 +70,10 @@ void KorvaneApplication::initialise(const juce::String&)
     mainWindow = std::make_unique<MainWindow>(getApplicationName());
     if (options.windowWidth > 0)
         mainWindow->centreWithSize(options.windowWidth, options.windowHeight);
+
+    if (lastCrash.has_value())
+        if (auto* start = dynamic_cast<StartPanel*>(mainWindow->getMainComponent()->getPage()))
+            start->showNotice(crashNoticeText(*lastCrash));
 
     if (options.automationRun)
         automation = std::make_unique<Automation>(*mainWindow->getMainComponent(), arguments,

@@ -6,6 +6,7 @@
 #include "platform/SystemFolders.h"
 #include "selection/ListPanel.h"
 #include "selection/PluginChoiceMenu.h"
+#include "selection/PluginFileReader.h"
 #include "selection/StartPanel.h"
 #include "session/SessionComponent.h"
 
@@ -63,9 +64,8 @@ void MainComponent::showListPage()
 {
     auto list = std::make_unique<ListPanel>(formatManager);
     list->onBack = [this] { post([](MainComponent& main) { main.showStartPage(); }); };
-    list->onOpen = [this](const juce::PluginDescription& description) {
-        post([description](MainComponent& main) { main.showSession(description); });
-    };
+    list->onOpen = [this](const juce::PluginDescription& description)
+    { post([description](MainComponent& main) { main.openListedPlugin(description); }); };
     setPage(std::move(list));
 }
 
@@ -98,25 +98,22 @@ void MainComponent::choosePluginFile()
 
 void MainComponent::openPluginFile(const juce::File& file)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-    for (auto* format : formatManager.getFormats())
-        format->findAllTypesForFile(found, file.getFullPathName());
+    // The file is read in a child process: a plug-in that crashes there costs a warning, not the program.
+    const auto reading = readPluginFile(file);
+    const auto warning = pluginFileReadingWarning(reading, file);
+    const auto& choices = reading.found;
 
-    if (found.isEmpty())
+    if (warning.isNotEmpty())
     {
-        showWarning(tr("No VST3 plug-in was found in:") + "\n" + file.getFullPathName());
+        showWarning(warning);
         return;
     }
 
-    if (found.size() == 1)
+    if (choices.size() == 1)
     {
-        showSession(*found.getFirst());
+        showSession(choices.front());
         return;
     }
-
-    std::vector<juce::PluginDescription> choices;
-    for (auto* description : found)
-        choices.push_back(*description);
 
     juce::Component::SafePointer<MainComponent> self(this);
     makePluginChoiceMenu(choices).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
@@ -124,6 +121,19 @@ void MainComponent::openPluginFile(const juce::File& file)
         if (self != nullptr && result >= 1 && result <= (int)choices.size())
             self->showSession(choices[(size_t)result - 1]);
     });
+}
+
+void MainComponent::openListedPlugin(const juce::PluginDescription& description)
+{
+    // The scan read the file long ago; it is read again in a child, so that a plug-in that crashes now still
+    // cannot take the program with it before its session starts.
+    const juce::File file(description.fileOrIdentifier);
+    const auto reading = readPluginFile(file);
+
+    if (reading.outcome != PluginFileReading::described)
+        showWarning(pluginFileReadingWarning(reading, file));
+    else
+        showSession(description);
 }
 
 void MainComponent::paint(juce::Graphics& g)

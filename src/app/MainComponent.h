@@ -21,6 +21,9 @@ public:
         none, the session at once for one, a menu for several. */
     void openPluginFile(const juce::File& file);
 
+    /** Opens an entry of the plug-in list, once its file has been read safely (a warning otherwise). */
+    void openListedPlugin(const juce::PluginDescription& description);
+
     /** Opens the plug-in file chooser; its result goes to openPluginFile. */
     void choosePluginFile();
 

@@ -35,6 +35,9 @@ StartPanel::StartPanel()
                juce::Justification::centredRight);
     setUpLabel(versionLabel, "v0.1.0", 12.0f, juce::Font::plain, Palette::label, juce::Justification::centredRight);
 
+    setUpLabel(noticeLabel, {}, 13.0f, juce::Font::plain, Palette::orange, juce::Justification::topLeft);
+    addChildComponent(noticeLabel);
+
     languageSelector.addItem("English", 1);
     languageSelector.addItem(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"), 2);
     languageSelector.setSelectedId(japaneseUi ? 2 : 1, juce::dontSendNotification);
@@ -75,6 +78,12 @@ StartPanel::StartPanel()
         addAndMakeVisible(child);
 }
 
+void StartPanel::showNotice(const juce::String& text)
+{
+    noticeLabel.setText(text, juce::dontSendNotification);
+    noticeLabel.setVisible(text.isNotEmpty());
+}
+
 void StartPanel::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(Palette::background));
@@ -107,4 +116,6 @@ void StartPanel::resized()
     logSwitch.setBounds(bottomRow.removeFromLeft(160));
     bottomRow.removeFromLeft(8);
     logFolderButton.setBounds(bottomRow.removeFromLeft(170));
+    column.removeFromTop(14);
+    noticeLabel.setBounds(column.removeFromTop(60));
 }

@@ -13,11 +13,15 @@ public:
     std::function<void()> onShowList;
     std::function<void(bool japanese)> onLanguageChanged;
 
+    /** Shows a notice below the controls (the crash of the last session); an empty text hides it. */
+    void showNotice(const juce::String& text);
+    juce::String getNotice() const { return noticeLabel.getText(); }
+
     void paint(juce::Graphics&) override;
     void resized() override;
 
 private:
-    juce::Label titleLabel, subtitleLabel, notesLabel, languageLabel, versionLabel;
+    juce::Label titleLabel, subtitleLabel, notesLabel, languageLabel, versionLabel, noticeLabel;
     juce::ComboBox languageSelector;
     juce::TextButton openFileButton, listButton, languageFolderButton, logFolderButton;
     juce::ToggleButton logSwitch;

@@ -9,6 +9,7 @@
 #include "app/Palette.h"
 #include "channels/AnalysisLog.h"
 #include "performance/EngineReadings.h"
+#include "platform/FatalSignalGuard.h"
 #include "platform/FileBrowser.h"
 #include "platform/SystemFolders.h"
 #include "session/FreshInstanceFactory.h"
@@ -42,6 +43,7 @@ SessionComponent::SessionComponent(const juce::PluginDescription& descriptionToL
 
     SessionLog::get().beginSession(description.name, description.fileOrIdentifier);
     refreshLogFileLabel();
+    FatalSignalGuard::beginSession(description.name);
 
     startLoading();
     startTimer(1000 / timerHz);
@@ -68,6 +70,7 @@ SessionComponent::~SessionComponent()
 
     SessionLog::get().log("SESSION", "closed");
     SessionLog::get().shutdown();
+    FatalSignalGuard::endSession();
 
     // The members go next; `plugin` is the last of them, so the probe never outlives the instance and the
     // instance reaches the graveyard only after everything that used it is gone.
@@ -171,6 +174,7 @@ void SessionComponent::pluginCreated(std::unique_ptr<juce::AudioPluginInstance> 
     probe = std::make_unique<PluginProbe>(plugin.get(), description, elapsedMs, privateIncrease,
                                           workingSetIncrease,
                                           makeFreshInstanceFactory(*formatManager, description));
+    probe->onStepStarted = [](const juce::String& label) { FatalSignalGuard::setActivity(label); };
     state = analysing;
 
     // The Info list shows the report of what is known so far (without test results) from here.
@@ -266,6 +270,7 @@ void SessionComponent::analysisFinished()
 
     baselinePrivateMb = memoryBeforeLoad.privateMb;
     state = ready;
+    FatalSignalGuard::setActivity("audio processing");
     readyAtMs = juce::Time::getMillisecondCounterHiRes();
 
     // The engine plays at 48000 Hz / 256 in the plug-in's default formats until a device or offline mode

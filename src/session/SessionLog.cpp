@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/LanguageTable.h"
+#include "platform/FatalSignalGuard.h"
 #include "platform/SystemFolders.h"
 
 namespace
@@ -28,6 +29,15 @@ void SessionLog::log(const juce::String& tag, const juce::String& text)
 {
     const juce::ScopedLock scope(lock);
     writeLine(tag, text);
+
+    if (lineListener)
+        lineListener();
+}
+
+void SessionLog::setLineListener(std::function<void()> listener)
+{
+    const juce::ScopedLock scope(lock);
+    lineListener = std::move(listener);
 }
 
 void SessionLog::setEnabled(bool on)
@@ -125,6 +135,7 @@ void SessionLog::open()
 
     logFile = file;
     stream = std::move(newStream);
+    FatalSignalGuard::setLogFile(logFile);
     writeLine("START", "Korvane v" JUCE_APPLICATION_VERSION_STRING " | plug-in \"" + pluginName + "\" | " +
                            pluginPath);
 }
@@ -137,6 +148,7 @@ void SessionLog::close()
     writeLine("END", "log closed");
     stream->flush();
     stream.reset();
+    FatalSignalGuard::setLogFile({});
 }
 
 juce::File SessionLog::unusedFileIn(const juce::File& folder, juce::Time openedAt) const

@@ -30,6 +30,10 @@ public:
     /** Writes one line when a file is open; any thread. */
     void log(const juce::String& tag, const juce::String& text);
 
+    /** Called (under the log's lock, on the logging thread) for every line logged, whether or not a file is
+        open: the sign of life an automation supervisor watches. Set once at start-up. */
+    void setLineListener(std::function<void()> listener);
+
     /** Stores `logEnabled` and saves the settings, then opens a new file for the current session (on) or
        writes a LOG line and closes the file (off). */
     void setEnabled(bool on);
@@ -69,4 +73,5 @@ private:
     juce::File logFile;
     juce::String pluginName;
     juce::String pluginPath;
+    std::function<void()> lineListener;
 };

@@ -84,15 +84,24 @@ TEST(ApplicationEndToEnd, QuittingWithAPluginOpenClosesTheLogAndLeavesInstancesA
     AppProcess app(juce::StringArray{
         juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3").getFullPathName()});
     ASSERT_TRUE(app.waitForWindow("Korvane"));
-    // Instance 1 is the one JUCE creates to describe the file; instance 2 is the session's.
-    for (int i = 0; i < 100 && !record.loadFileAsString().contains(" Gain 2 created"); ++i)
+    // The file is described in a child process; the program's own first instance is the session's.
+    const auto sessionInstance = " " + juce::String(app.processId()) + " ";
+    const auto programRecord = [&]
+    {
+        juce::StringArray lines;
+        for (const auto& line : juce::StringArray::fromLines(record.loadFileAsString()))
+            if (line.contains(sessionInstance))
+                lines.add(line);
+        return lines.joinIntoString("\n");
+    };
+    for (int i = 0; i < 100 && !programRecord().contains(" Gain 1 created"); ++i)
         juce::Thread::sleep(100);
     juce::Thread::sleep(500);
     EXPECT_EQ(app.close(), 0);
     unsetenv("KORVANE_FIXTURE_LOG");
 
-    EXPECT_TRUE(record.loadFileAsString().contains(" Gain 2 created"));
-    EXPECT_FALSE(record.loadFileAsString().contains(" Gain 2 destroyed"))
+    EXPECT_TRUE(programRecord().contains(" Gain 1 created"));
+    EXPECT_FALSE(programRecord().contains(" Gain 1 destroyed"))
         << "the main instance must be abandoned at exit, not deleted";
 
     juce::File newest;

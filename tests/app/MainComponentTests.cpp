@@ -96,6 +96,33 @@ TEST_F(MainComponentTest, FolderWithoutPluginWarnsWithItsPathAndStays)
     }
 }
 
+TEST_F(MainComponentTest, PluginThatCrashesWhileBeingReadWarnsAndLeavesTheProgramRunning)
+{
+    // Read in this process, the file would end the test at once.
+    const auto crasher = juce::File(KORVANE_CRASH_FIXTURE_DIR).getChildFile("FixtureCrasher.vst3");
+    juce::PluginDescription listed;
+    listed.name = "Fixture Crasher";
+    listed.pluginFormatName = "VST3";
+    listed.fileOrIdentifier = crasher.getFullPathName();
+    const std::function<void(MainComponent&)> ways[] = {
+        [&](MainComponent& main) { main.openPluginFile(crasher); },
+        [&](MainComponent& main) { main.openListedPlugin(listed); },
+    };
+
+    for (const auto& open : ways)
+    {
+        MainComponent main;
+        juce::StringArray warnings;
+        main.showWarning = [&](const juce::String& message) { warnings.add(message); };
+        auto* start = main.getPage();
+
+        open(main);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_EQ(warnings[0], "The plug-in crashed while it was being read: " + crasher.getFullPathName());
+        EXPECT_EQ(main.getPage(), start);
+    }
+}
+
 TEST_F(MainComponentTest, OnePluginOpensTheSessionAtOnce)
 {
     const juce::File gain = juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3");

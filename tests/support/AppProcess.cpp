@@ -125,6 +125,7 @@ AppProcess::AppProcess(const juce::StringArray& arguments, const juce::File& err
         _exit(127);
     }
     pid = child;
+    startedPid = child;
 }
 
 AppProcess::~AppProcess()

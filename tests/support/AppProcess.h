@@ -41,9 +41,13 @@ public:
     /** Waits for the program to end by itself; its exit code, or -1 when it still runs after the timeout. */
     int waitForExitCode(int timeoutMs);
 
+    /** The program's process id (kept after it has ended). */
+    int processId() const { return startedPid; }
+
 private:
     bool waitForExit(int timeoutMs);
 
     int pid = -1;
+    int startedPid = -1;
     int exitCode = -1;
 };

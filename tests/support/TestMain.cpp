@@ -1,11 +1,19 @@
 #include "app/KorvaneLookAndFeel.h"
+#include "selection/PluginFileReader.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstring>
+
 // JUCE's message manager and singletons must exist for the whole test run; the message thread is this one.
 int main(int argc, char** argv)
 {
+    // The program reads plug-in files in a child copy of the running executable; in the tests that is this
+    // one.
+    if (argc == 3 && std::strcmp(argv[1], describeOption) == 0)
+        runPluginFileDescriber(juce::CharPointer_UTF8(argv[2]));
+
     testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     KorvaneLookAndFeel lookAndFeel; // components and snapshots look as they do in the program

@@ -1,0 +1,141 @@
+#include "automation/AutomationSupervisor.h"
+
+#include "platform/ChildProgram.h"
+#include "platform/FatalSignalGuard.h"
+#include "session/SessionLog.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int statusDescriptor = 3;
+
+juce::String optionValue(const juce::StringArray& arguments, const juce::String& option)
+{
+    const auto index = arguments.indexOf(option);
+    return index >= 0 && index + 1 < arguments.size() ? arguments[index + 1] : juce::String();
+}
+
+void writeStatus(const juce::String& line)
+{
+    // One short write is atomic on a pipe, so lines from several threads never mix.
+    const auto text = line.replaceCharacters("\r\n", "  ") + "\n";
+    [[maybe_unused]] const auto written = write(statusDescriptor, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+void appendReportLine(const juce::File& report, const juce::String& line)
+{
+    juce::FileOutputStream stream(report);
+    if (!stream.failedToOpen())
+        stream.writeText(line + "\r\n", false, false, nullptr);
+}
+
+// Adds the outcome to the report.json the child wrote during this run, or starts a new one.
+void markJsonReport(const juce::File& report, const juce::Time& runStartedAt, bool hung,
+                    const juce::String& step)
+{
+    juce::var json;
+    if (report.existsAsFile() && report.getLastModificationTime() >= runStartedAt)
+        json = juce::JSON::parse(report);
+    auto* object = json.getDynamicObject();
+    if (object == nullptr)
+    {
+        json = juce::var(new juce::DynamicObject());
+        object = json.getDynamicObject();
+    }
+    object->setProperty("crashed", !hung);
+    object->setProperty("hung", hung);
+    object->setProperty("step", step);
+    report.replaceWithText(juce::JSON::toString(json) + "\n");
+}
+} // namespace
+
+bool needsAutomationSupervisor(const juce::StringArray& arguments)
+{
+    return arguments.contains("--auto") && !arguments.contains(supervisedOption);
+}
+
+void connectToAutomationSupervisor()
+{
+    // A supervisor that is gone must not take the run with it through SIGPIPE, nor one that lags behind block
+    // the logging threads on a full pipe.
+    std::signal(SIGPIPE, SIG_IGN);
+    fcntl(statusDescriptor, F_SETFL, fcntl(statusDescriptor, F_GETFL) | O_NONBLOCK);
+    SessionLog::get().setLineListener([] { writeStatus("line"); });
+    FatalSignalGuard::setActivityListener([](const juce::String& activity)
+                                          { writeStatus("activity " + activity); });
+}
+
+AutomationSupervisor::AutomationSupervisor(const juce::StringArray& commandArguments)
+    : arguments(commandArguments)
+{
+    const auto out = optionValue(arguments, "--out");
+    outFolder = out.isNotEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile(out)
+                                 : juce::File::getCurrentWorkingDirectory().getChildFile("auto_out");
+
+    const auto limit = optionValue(arguments, "--hang-limit").getDoubleValue();
+    if (limit > 0.0)
+        hangLimitSeconds = limit;
+}
+
+int AutomationSupervisor::run(const juce::File& program)
+{
+    const auto startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
+    // The mark goes first, so that every option keeps the argument that follows it.
+    auto command = arguments;
+    command.insert(0, supervisedOption);
+    command.insert(0, program.getFullPathName());
+    ChildProgram child(command, statusDescriptor);
+    if (!child.hasStarted())
+        return crashExitCode;
+
+    juce::String step;
+    juce::String pending;
+    auto lastSignOfLife = juce::Time::getMillisecondCounterHiRes();
+
+    for (;;)
+    {
+        const auto received = child.readOutput(200);
+        if (received.isNotEmpty())
+        {
+            lastSignOfLife = juce::Time::getMillisecondCounterHiRes();
+            pending << received;
+            while (pending.containsChar('\n'))
+            {
+                const auto line = pending.upToFirstOccurrenceOf("\n", false, false);
+                pending = pending.fromFirstOccurrenceOf("\n", false, false);
+                if (line.startsWith("activity "))
+                    step = line.substring(9);
+            }
+        }
+
+        if (const auto ending = child.ending())
+        {
+            if (!ending->bySignal && ending->code != crashExitCode)
+                return ending->code;
+
+            // The handler's marker knows the step exactly, even when its last status line was lost.
+            if (const auto marker = FatalSignalGuard::takeMarker(markerFile))
+                step = marker->activity;
+            return reportEnd(false, step, startedAt);
+        }
+
+        if (juce::Time::getMillisecondCounterHiRes() - lastSignOfLife > hangLimitSeconds * 1000.0)
+        {
+            child.kill();
+            return reportEnd(true, step, startedAt);
+        }
+    }
+}
+
+int AutomationSupervisor::reportEnd(bool hung, const juce::String& step, const juce::Time& startedAt)
+{
+    outFolder.createDirectory();
+    const auto during = step.isNotEmpty() ? step : juce::String("start-up");
+    appendReportLine(outFolder.getChildFile("report.txt"),
+                     (hung ? "hung during: " : "crashed during: ") + during);
+    markJsonReport(outFolder.getChildFile("report.json"), startedAt, hung, during);
+    return hung ? hangExitCode : crashExitCode;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <juce_core/juce_core.h>
+
+/** Runs an automation run (`--auto`) in a child copy of the program and watches it, so that a plug-in that
+    crashes or hangs still leaves a report and a telling exit code.
+
+    The child is the same command line with `--supervised` in front; it reports on its descriptor 3 one line
+   per session log line ("line") and per change of what the plug-in is doing ("activity " + text). The
+   supervisor waits for the child and ends with its exit code, except:
+    - the child died by a signal or by the crash handler's exit code 6: "crashed during: " + what ran is
+      appended to report.txt, report.json gets "crashed": true and "step", exit code 6;
+    - no line for longer than the hang limit (`--hang-limit S`, default 300 s): the child is killed,
+      "hung during: " + what ran is appended, report.json gets "hung": true and "step", exit code 7.
+
+    Runs in main() before any JUCE application exists; single-threaded. */
+class AutomationSupervisor
+{
+public:
+    static constexpr int crashExitCode = 6;
+    static constexpr int hangExitCode = 7;
+    static constexpr double defaultHangLimitSeconds = 300.0;
+
+    /** Reads `--out` (default: the working directory's "auto_out") and `--hang-limit`. */
+    explicit AutomationSupervisor(const juce::StringArray& arguments);
+
+    /** Runs `program` with `--supervised` and the arguments, and returns the exit code for this process. */
+    int run(const juce::File& program);
+
+    /** Where the child's crash handler leaves its marker (the automation run's settings folder). */
+    juce::File markerFile;
+
+    const juce::File& getOutFolder() const { return outFolder; }
+    double getHangLimitSeconds() const { return hangLimitSeconds; }
+
+private:
+    int reportEnd(bool hung, const juce::String& step, const juce::Time& startedAt);
+
+    juce::StringArray arguments;
+    juce::File outFolder;
+    double hangLimitSeconds = defaultHangLimitSeconds;
+};
+
+/** The option that marks the supervised child. */
+constexpr const char* supervisedOption = "--supervised";
+
+/** True for a command line that asks for a supervised automation run: `--auto` without `--supervised`. */
+bool needsAutomationSupervisor(const juce::StringArray& arguments);
+
+/** In the supervised child: reports every session log line and every activity on descriptor 3. */
+void connectToAutomationSupervisor();

@@ -1,0 +1,255 @@
+#include "platform/FatalSignalGuard.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// Everything the handler writes, as plain bytes. A path or text longer than its array is cut short.
+struct PreparedTexts
+{
+    bool inSession = false;
+    long utcOffsetSeconds = 0;
+    char logPath[4096] = {};
+    char markerPath[4096] = {};
+    char activity[1024] = {};
+    char marker[6144] = {};
+};
+
+PreparedTexts slots[2];
+std::atomic<int> publishedSlot{0};
+
+// What the setters were told, kept as ordinary strings; guarded by `modelLock`.
+struct Model
+{
+    bool inSession = false;
+    juce::String pluginName;
+    juce::String activity;
+    juce::File logFile;
+    juce::File markerFile;
+    std::function<void(const juce::String&)> activityListener;
+};
+
+std::mutex modelLock;
+Model model;
+
+void copyText(char* target, size_t capacity, const juce::String& text)
+{
+    const auto* utf8 = text.toRawUTF8();
+    const auto length = std::min(std::strlen(utf8), capacity - 1);
+    std::memcpy(target, utf8, length);
+    target[length] = 0;
+}
+
+// Rebuilds the texts in the slot the handler is not reading, then publishes it. Called with `modelLock` held.
+void publish()
+{
+    const int spare = 1 - publishedSlot.load();
+    auto& texts = slots[spare];
+    texts.inSession = model.inSession;
+    texts.utcOffsetSeconds = juce::Time::getCurrentTime().getUTCOffsetSeconds();
+    copyText(texts.logPath, sizeof(texts.logPath),
+             model.logFile == juce::File() ? juce::String() : model.logFile.getFullPathName());
+    copyText(texts.markerPath, sizeof(texts.markerPath),
+             model.markerFile == juce::File() ? juce::String() : model.markerFile.getFullPathName());
+    copyText(texts.activity, sizeof(texts.activity), model.activity);
+    copyText(texts.marker, sizeof(texts.marker),
+             model.pluginName + "\n" + model.activity + "\n" +
+                 (model.logFile == juce::File() ? juce::String() : model.logFile.getFullPathName()) + "\n");
+    publishedSlot.store(spare);
+}
+
+// A fixed-size line built with async-signal-safe appends only.
+struct SignalSafeLine
+{
+    char text[2048];
+    size_t length = 0;
+
+    void add(const char* part)
+    {
+        while (*part != 0 && length < sizeof(text))
+            text[length++] = *part++;
+    }
+
+    void addNumber(long value, int minDigits = 1)
+    {
+        char digits[24];
+        int count = 0;
+        if (value < 0)
+        {
+            add("-");
+            value = -value;
+        }
+        do
+        {
+            digits[count++] = (char)('0' + value % 10);
+            value /= 10;
+        } while (value > 0 && count < (int)sizeof(digits));
+        for (; count < minDigits; --minDigits)
+            add("0");
+        while (count > 0 && length < sizeof(text))
+            text[length++] = digits[--count];
+    }
+};
+
+void writeAll(int fd, const char* data, size_t length)
+{
+    while (length > 0)
+    {
+        const auto written = write(fd, data, length);
+        if (written <= 0)
+            return;
+        data += written;
+        length -= (size_t)written;
+    }
+}
+
+void appendToFile(const char* path, const char* data, size_t length, int openFlags)
+{
+    if (path[0] == 0)
+        return;
+    const int fd = open(path, O_WRONLY | O_CLOEXEC | openFlags, 0644);
+    if (fd < 0)
+        return;
+    writeAll(fd, data, length);
+    fsync(fd);
+    close(fd);
+}
+
+void onFatalSignal(int signalNumber)
+{
+    const auto& texts = slots[publishedSlot.load()];
+
+    if (!texts.inSession)
+    {
+        // The action is the default one again (SA_RESETHAND) and the signal is not blocked (SA_NODEFER).
+        raise(signalNumber);
+        return;
+    }
+
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long secondOfDay = (long)(((now.tv_sec + texts.utcOffsetSeconds) % 86400 + 86400) % 86400);
+
+    SignalSafeLine message;
+    message.add("the plug-in crashed (signal ");
+    message.addNumber(signalNumber);
+    message.add(") during: ");
+    message.add(texts.activity);
+
+    SignalSafeLine logLine;
+    logLine.addNumber(secondOfDay / 3600, 2);
+    logLine.add(":");
+    logLine.addNumber(secondOfDay / 60 % 60, 2);
+    logLine.add(":");
+    logLine.addNumber(secondOfDay % 60, 2);
+    logLine.add(".");
+    logLine.addNumber(now.tv_nsec / 1000000, 3);
+    logLine.add("  [CRASH] ");
+    message.text[std::min(message.length, sizeof(message.text) - 1)] = 0;
+    logLine.add(message.text);
+    logLine.add("\r\n");
+    appendToFile(texts.logPath, logLine.text, logLine.length, O_APPEND);
+
+    SignalSafeLine stderrLine;
+    stderrLine.add("Korvane: ");
+    stderrLine.add(message.text);
+    stderrLine.add("\n");
+    writeAll(STDERR_FILENO, stderrLine.text, stderrLine.length);
+
+    appendToFile(texts.markerPath, texts.marker, std::strlen(texts.marker), O_CREAT | O_TRUNC);
+    _exit(FatalSignalGuard::crashExitCode);
+}
+} // namespace
+
+void FatalSignalGuard::install(const juce::File& markerFile)
+{
+    {
+        const std::lock_guard<std::mutex> lock(modelLock);
+        model.markerFile = markerFile;
+        markerFile.getParentDirectory().createDirectory();
+        publish();
+    }
+
+    // A stack overflow leaves no stack for the handler; this thread gets one of its own for it.
+    static std::vector<char> alternateStack((size_t)std::max<long>(SIGSTKSZ, 65536));
+    stack_t stack{};
+    stack.ss_sp = alternateStack.data();
+    stack.ss_size = alternateStack.size();
+    sigaltstack(&stack, nullptr);
+
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+    for (const auto signalNumber : fatalSignals)
+        sigaction(signalNumber, &action, nullptr);
+}
+
+void FatalSignalGuard::beginSession(const juce::String& pluginName)
+{
+    {
+        const std::lock_guard<std::mutex> lock(modelLock);
+        model.inSession = true;
+        model.pluginName = pluginName;
+    }
+    setActivity("loading");
+}
+
+void FatalSignalGuard::endSession()
+{
+    const std::lock_guard<std::mutex> lock(modelLock);
+    model.inSession = false;
+    model.pluginName.clear();
+    model.activity.clear();
+    publish();
+}
+
+void FatalSignalGuard::setActivity(const juce::String& activity)
+{
+    const std::lock_guard<std::mutex> lock(modelLock);
+    model.activity = activity;
+    publish();
+
+    if (model.activityListener)
+        model.activityListener(activity);
+}
+
+void FatalSignalGuard::setLogFile(const juce::File& logFile)
+{
+    const std::lock_guard<std::mutex> lock(modelLock);
+    model.logFile = logFile;
+    publish();
+}
+
+void FatalSignalGuard::setActivityListener(std::function<void(const juce::String& activity)> listener)
+{
+    const std::lock_guard<std::mutex> lock(modelLock);
+    model.activityListener = std::move(listener);
+}
+
+std::optional<CrashMarker> FatalSignalGuard::takeMarker(const juce::File& markerFile)
+{
+    if (!markerFile.existsAsFile())
+        return std::nullopt;
+
+    juce::StringArray lines;
+    lines.addLines(markerFile.loadFileAsString());
+    markerFile.deleteFile();
+
+    if (lines.isEmpty() || lines[0].isEmpty())
+        return std::nullopt;
+
+    return CrashMarker{lines[0], lines[1], lines[2]};
+}

@@ -1,0 +1,109 @@
+#include "automation/AutomationSupervisor.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+// The supervisor against stand-in children: shell scripts that report on descriptor 3 as the program does and
+// then end the way a run can end.
+namespace
+{
+struct SupervisedCase
+{
+    const char* name;
+    const char* script; // the child's body; "$OUT" is the output folder
+    int exitCode;
+    const char* reportLine; // the line appended to report.txt, or "" for none
+    bool crashed;
+    bool hung;
+};
+
+juce::File writeScript(const juce::File& folder, const juce::String& body)
+{
+    const auto script = folder.getChildFile("child.sh");
+    script.replaceWithText("#!/bin/sh\n" + body + "\n", false, false, "\n");
+    script.setExecutePermission(true);
+    return script;
+}
+} // namespace
+
+TEST(AutomationSupervisor, PassesOrdinaryEndsOnAndReportsCrashesAndHangsWithTheirStep)
+{
+    const SupervisedCase cases[] = {
+        {"report written", "echo 'activity audio processing' >&3; exit 0", 0, "", false, false},
+        {"load failed", "exit 3", 3, "", false, false},
+        {"killed by a signal", "echo 'activity sample rate 96000' >&3; kill -SEGV $$", 6,
+         "crashed during: sample rate 96000", true, false},
+        {"crash handler", "echo 'activity loading' >&3; exit 6", 6, "crashed during: loading", true, false},
+        {"hangs", "echo 'activity block size 4096' >&3; echo line >&3; exec sleep 600", 7,
+         "hung during: block size 4096", false, true},
+        {"slow but alive", "for i in 1 2 3 4 5 6 7 8; do echo line >&3; sleep 0.3; done; exit 0", 0, "",
+         false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryHome home;
+        const auto out = home.folder().getChildFile("out");
+        out.createDirectory();
+        out.getChildFile("report.txt").replaceWithText("earlier line\r\n");
+
+        AutomationSupervisor supervisor(
+            {"--auto", "plug.vst3", "--out", out.getFullPathName(), "--hang-limit", "3"});
+        supervisor.markerFile = home.folder().getChildFile("LastCrash.txt");
+        EXPECT_EQ(supervisor.run(writeScript(home.folder(), c.script)), c.exitCode);
+
+        const auto report = out.getChildFile("report.txt").loadFileAsString();
+        const auto json = juce::JSON::parse(out.getChildFile("report.json"));
+        if (juce::String(c.reportLine).isEmpty())
+        {
+            EXPECT_EQ(report, "earlier line\r\n");
+            EXPECT_FALSE(out.getChildFile("report.json").exists());
+            continue;
+        }
+        EXPECT_EQ(report, "earlier line\r\n" + juce::String(c.reportLine) + "\r\n")
+            << "failure lines are appended";
+        EXPECT_EQ((bool)json["crashed"], c.crashed);
+        EXPECT_EQ((bool)json["hung"], c.hung);
+        EXPECT_EQ(json["step"].toString(),
+                  juce::String(c.reportLine).fromFirstOccurrenceOf(": ", false, false));
+    }
+}
+
+TEST(AutomationSupervisor, TheCrashMarkerNamesTheStepAndIsConsumedAndTheChildsJsonIsKept)
+{
+    TemporaryHome home;
+    const auto out = home.folder().getChildFile("out");
+    AutomationSupervisor supervisor({"--auto", "plug.vst3", "--out", out.getFullPathName()});
+    supervisor.markerFile = home.folder().getChildFile("LastCrash.txt");
+
+    // The child wrote part of its report.json and its last status line was older than the crash.
+    const auto script = "mkdir -p '" + out.getFullPathName() + "'; echo '{\"plugin\": \"Fixture X\"}' > '" +
+                        out.getFullPathName() + "/report.json'; echo 'activity loading' >&3; printf " +
+                        "'Fixture X\\naudio processing\\n\\n' > '" + supervisor.markerFile.getFullPathName() +
+                        "'; exit 6";
+    EXPECT_EQ(supervisor.run(writeScript(home.folder(), script)), 6);
+
+    EXPECT_EQ(out.getChildFile("report.txt").loadFileAsString(), "crashed during: audio processing\r\n");
+    const auto json = juce::JSON::parse(out.getChildFile("report.json"));
+    EXPECT_EQ(json["plugin"].toString(), "Fixture X");
+    EXPECT_TRUE((bool)json["crashed"]);
+    EXPECT_EQ(json["step"].toString(), "audio processing");
+    EXPECT_FALSE(supervisor.markerFile.exists());
+}
+
+TEST(AutomationSupervisor, ReadsItsOptionsAndKnowsWhichRunsItWatches)
+{
+    const auto hangLimitOf = [](const juce::StringArray& arguments)
+    { return AutomationSupervisor(arguments).getHangLimitSeconds(); };
+    const AutomationSupervisor defaults(juce::StringArray{"--auto", "plug.vst3"});
+    EXPECT_EQ(defaults.getOutFolder(), juce::File::getCurrentWorkingDirectory().getChildFile("auto_out"));
+    EXPECT_EQ(defaults.getHangLimitSeconds(), 300.0);
+    EXPECT_EQ(hangLimitOf(juce::StringArray{"--auto", "p", "--hang-limit", "abc"}), 300.0);
+    EXPECT_EQ(hangLimitOf(juce::StringArray{"--auto", "p", "--hang-limit", "12.5"}), 12.5);
+    EXPECT_EQ(hangLimitOf(juce::StringArray{"--auto", "p", "--hang-limit"}), 300.0);
+
+    EXPECT_TRUE(needsAutomationSupervisor(juce::StringArray{"--auto", "p"}));
+    EXPECT_FALSE(needsAutomationSupervisor(juce::StringArray{"--supervised", "--auto", "p"}));
+    EXPECT_FALSE(needsAutomationSupervisor(juce::StringArray{"p"}));
+}

@@ -1,0 +1,95 @@
+#include "app/LanguageTable.h"
+#include "selection/PluginFileReader.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::File fixtures{KORVANE_FIXTURE_DIR};
+const juce::File crashFixtures{KORVANE_CRASH_FIXTURE_DIR};
+
+struct ReadingCase
+{
+    juce::File file;
+    PluginFileReading::Outcome outcome;
+    std::vector<juce::String> names;
+};
+
+std::vector<juce::String> namesOf(const PluginFileReading& reading)
+{
+    std::vector<juce::String> names;
+    for (const auto& description : reading.found)
+        names.push_back(description.name);
+    return names;
+}
+} // namespace
+
+TEST(PluginFileReader, ReadsEachKindOfFileInAChildAndSurvivesOneThatCrashes)
+{
+    TemporaryHome home;
+    const ReadingCase cases[] = {
+        {fixtures.getChildFile("FixtureGain.vst3"), PluginFileReading::described, {"Fixture Gain"}},
+        {fixtures.getChildFile("FixtureTwins.vst3"),
+         PluginFileReading::described,
+         {"Fixture Twin A", "Fixture Twin B"}},
+        {fixtures.getChildFile("NotAPlugin.vst3"), PluginFileReading::described, {}},
+        {home.folder(), PluginFileReading::described, {}},
+        {crashFixtures.getChildFile("FixtureCrasher.vst3"), PluginFileReading::crashed, {}},
+        // Crashes only when created for use, which reading never does.
+        {crashFixtures.getChildFile("FixtureCrashOnCreate.vst3"),
+         PluginFileReading::described,
+         {"Fixture CrashOnCreate"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file.getFullPathName());
+        const auto reading = readPluginFile(c.file);
+        EXPECT_EQ(reading.outcome, c.outcome);
+        EXPECT_EQ(namesOf(reading), c.names);
+    }
+
+    const auto gain = readPluginFile(fixtures.getChildFile("FixtureGain.vst3"));
+    ASSERT_EQ(gain.found.size(), 1u);
+    EXPECT_EQ(gain.found[0].pluginFormatName, "VST3");
+    EXPECT_EQ(gain.found[0].manufacturerName, "Korvane Fixtures");
+    EXPECT_TRUE(juce::File(gain.found[0].fileOrIdentifier).exists());
+    EXPECT_EQ(gain.found[0].numOutputChannels, 2);
+}
+
+TEST(PluginFileReader, AChildThatNeverAnswersIsKilledAndReportedAsHung)
+{
+    TemporaryHome home;
+    const auto silentProgram = home.folder().getChildFile("never-answers.sh");
+    silentProgram.replaceWithText("#!/bin/sh\nexec sleep 600\n", false, false, "\n");
+    silentProgram.setExecutePermission(true);
+
+    const auto startedAt = juce::Time::getMillisecondCounterHiRes();
+    const auto reading = readPluginFile(fixtures.getChildFile("FixtureGain.vst3"), 500, silentProgram);
+    EXPECT_EQ(reading.outcome, PluginFileReading::hung);
+    EXPECT_TRUE(reading.found.empty());
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - startedAt, 60000.0) << "the child is not waited for";
+}
+
+TEST(PluginFileReader, WarningsNameTheFileInEitherLanguage)
+{
+    const juce::File file("/plugins/Broken.vst3");
+    PluginFileReading crashed{PluginFileReading::crashed, {}};
+    PluginFileReading hung{PluginFileReading::hung, {}};
+    PluginFileReading empty{PluginFileReading::described, {}};
+    PluginFileReading one{PluginFileReading::described, {juce::PluginDescription()}};
+
+    EXPECT_EQ(pluginFileReadingWarning(crashed, file),
+              "The plug-in crashed while it was being read: /plugins/Broken.vst3");
+    EXPECT_EQ(pluginFileReadingWarning(hung, file),
+              "The plug-in did not answer while it was being read: /plugins/Broken.vst3");
+    EXPECT_EQ(pluginFileReadingWarning(empty, file), "No VST3 plug-in was found in:\n/plugins/Broken.vst3");
+    EXPECT_EQ(pluginFileReadingWarning(one, file), "");
+
+    japaneseUi = true;
+    EXPECT_EQ(pluginFileReadingWarning(crashed, file),
+              juce::String(juce::CharPointer_UTF8("読み込み中にプラグインがクラッシュしました: ")) +
+                  "/plugins/Broken.vst3");
+    japaneseUi = false;
+}
