@@ -1,0 +1,46 @@
+#include "automation/AutomationRun.h"
+
+#include <gtest/gtest.h>
+
+// Automation runs of the real program on plug-ins that crash or hang: the supervisor ends with 6 or 7 and
+// both reports name the step.
+namespace
+{
+struct SupervisedCase
+{
+    const char* bundle;
+    juce::StringArray extraArguments;
+    int exitCode;
+    const char* lastReportLine;
+    bool crashed;
+};
+} // namespace
+
+TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBothReports)
+{
+    const SupervisedCase cases[] = {
+        {"CrashOnCreate", {}, 6, "crashed during: loading", true},
+        {"CrashAt96k", {}, 6, "crashed during: sample rate 96000", true},
+        {"HangAt4096", {"--hang-limit", "5"}, 7, "hung during: block size 4096", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bundle);
+        juce::StringArray arguments{"--auto", juce::File(KORVANE_CRASH_FIXTURE_DIR)
+                                                  .getChildFile("Fixture" + juce::String(c.bundle) + ".vst3")
+                                                  .getFullPathName()};
+        arguments.addArray(c.extraArguments);
+        const AutomationRun run(arguments);
+
+        EXPECT_EQ(run.exitCode(), c.exitCode) << run.errorText();
+        const auto lines = run.reportLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines[lines.size() - 1], c.lastReportLine);
+        const auto json = run.reportJson();
+        EXPECT_EQ((bool)json["crashed"], c.crashed);
+        EXPECT_EQ((bool)json["hung"], !c.crashed);
+        EXPECT_EQ(json["step"].toString(),
+                  juce::String(c.lastReportLine).fromFirstOccurrenceOf(": ", false, false));
+    }
+}
