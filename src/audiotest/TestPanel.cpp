@@ -8,6 +8,7 @@
 #include "channels/FormatCatalogue.h"
 #include "engine/KorvaneEngine.h"
 #include "engine/SourceParams.h"
+#include "platform/FatalSignalGuard.h"
 #include "platform/SoundDeviceTypes.h"
 #include "session/SessionLog.h"
 
@@ -460,12 +461,19 @@ void TestPanel::openEditor()
         return;
     }
 
+    // The plug-in builds its view and attaches it to the window while the window is made visible; a crash
+    // there is told as the editor's, and the engine's playing is what runs again afterwards.
+    FatalSignalGuard::setActivity("editor");
     std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
 
-    if (editor == nullptr)
+    if (editor != nullptr)
+        editorWindow = std::make_unique<EditorWindow>(pluginName, std::move(editor));
+
+    FatalSignalGuard::setActivity("audio processing");
+
+    if (editorWindow == nullptr)
         return;
 
-    editorWindow = std::make_unique<EditorWindow>(pluginName, std::move(editor));
     editorWindow->onClosed = [panel = juce::Component::SafePointer<TestPanel>(this)]
     {
         // Deleted after the window's own event handling has returned; the tab may be gone by then.
