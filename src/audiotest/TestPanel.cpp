@@ -229,6 +229,13 @@ void TestPanel::updatePlayButton()
     controls.showPlaying(playing);
 }
 
+void TestPanel::setPlaying(bool shouldPlay)
+{
+    playing = shouldPlay;
+    updatePlayButton();
+    pushSourceParams();
+}
+
 void TestPanel::onSourceChanged()
 {
     const auto kind = currentSourceKind();
@@ -563,9 +570,7 @@ void TestPanel::buttonClicked(juce::Button* button)
     }
     else if (button == &c.playButton)
     {
-        playing = !playing;
-        updatePlayButton();
-        pushSourceParams();
+        setPlaying(!playing);
         SessionLog::get().log("SOURCE", playing ? "play" : "stop");
     }
     else if (button == &c.bypassButton)

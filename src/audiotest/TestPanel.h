@@ -83,6 +83,9 @@ public:
     /** Deletes an open editor window; true when there was one. */
     bool closeEditor();
 
+    /** Plays or stops the test source as the play button does, without its log line. */
+    void setPlaying(bool shouldPlay);
+
     bool isPlaying() const { return playing; }
     bool isFormatRejected() const { return formatRejected; }
     EditorWindow* getEditorWindow() const { return editorWindow.get(); }

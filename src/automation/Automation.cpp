@@ -174,7 +174,12 @@ void Automation::audioTestPhase(SessionComponent& session, double now, double el
     if (!driverDone && options.driverName.isNotEmpty())
     {
         driverDone = true;
-        report.driverSelected = selectDriver(session, options.driverName);
+        const auto choice = selectDriver(session, options.driverName);
+        report.driverSelected = choice != DriverChoice::notFound;
+        report.driverDeviceOpen = choice == DriverChoice::deviceOpen;
+        if (choice == DriverChoice::offline)
+            tellUser("driver " + options.driverName +
+                     ": no device could be opened; the audio test runs offline");
     }
 
     if (!formatDone && options.inChannelsWanted > 0)

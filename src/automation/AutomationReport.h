@@ -1,5 +1,7 @@
 #pragma once
+#include "analysis/LatencyResult.h"
 #include "engine/NodePorts.h"
+#include "performance/PerfStats.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,15 +19,6 @@ struct AutomationReport
         int blockSize = 0;
         juce::int64 blocksProcessed = 0;
         double prepareMs = 0.0;
-    };
-
-    /** The session's last latency measurement; not ok and "not measured" until one was made. */
-    struct MeasuredLatency
-    {
-        bool ok = false;
-        int measuredSamples = -1;
-        int peakSamples = -1;
-        juce::String detail = "not measured";
     };
 
     /** Seconds from the start of the run to the end of each stretch (JSON only): opening, loading and
@@ -46,12 +39,16 @@ struct AutomationReport
 
     juce::String driverName; // "--driver", empty when not given
     bool driverSelected = false;
+    bool driverDeviceOpen = false; // the selected type opened a device (else the audio test ran offline)
     NodePorts ports;
     bool openEditorWanted = false;
     int topLevelWindowsAfterEditor = 0;
+    bool editorOpen =
+        false; // the plug-in's editor window was open at the end (a message box counts too above)
     EngineFigures engine;
     int reportedLatencySamples = 0;
-    MeasuredLatency latency;
+    LatencyResult latency{false, -1, -1, "not measured"}; // the session's last latency measurement
+    PerfStats performance;                                // the figures of the last statistics update
     Timing timing;
 
     /** "driver " + name + ": selected" or ": not found"; empty without "--driver". */

@@ -6,6 +6,8 @@
 #include "channels/FormatCatalogue.h"
 #include "channels/SpeakerSlots.h"
 
+#include <cmath>
+
 namespace
 {
 // A JSON object built field by field; `set` returns the builder so fields line up one per line.
@@ -204,6 +206,24 @@ juce::var latencyOf(const AutomationReport& r)
                              .set("peakSamples", l.peakSamples)
                              .set("detail", l.detail));
 }
+// Three decimals: the statistics are floats, whose every binary digit would otherwise be written.
+double rounded(double value)
+{
+    return std::round(value * 1000.0) / 1000.0;
+}
+
+juce::var performanceOf(const PerfStats& s)
+{
+    return Object()
+        .set("cpuAvgPercent", rounded(s.cpuAvgPercent))
+        .set("cpuMaxPercent", rounded(s.cpuMaxPercent))
+        .set("callbackAvgPercent", rounded(s.callbackAvgPercent))
+        .set("callbackMaxPercent", rounded(s.callbackMaxPercent))
+        .set("deviceCpuPercent", rounded(s.deviceCpuPercent))
+        .set("processAvgMicros", rounded(s.avgMicros))
+        .set("processP99Micros", rounded(s.p99Micros))
+        .set("processMaxMicros", rounded(s.maxMicros));
+}
 } // namespace
 
 juce::var buildReportJson(const AutomationReport& report)
@@ -222,11 +242,16 @@ juce::var buildReportJson(const AutomationReport& report)
     if (report.hasSession && report.failure.isEmpty())
     {
         if (report.driverName.isNotEmpty())
-            root.set("driver",
-                     Object().set("requested", report.driverName).set("selected", report.driverSelected));
+            root.set("driver", Object()
+                                   .set("requested", report.driverName)
+                                   .set("selected", report.driverSelected)
+                                   .set("deviceOpen", report.driverDeviceOpen));
         if (report.openEditorWanted)
-            root.set("topLevelWindowsAfterOpenVst", report.topLevelWindowsAfterEditor);
-        root.set("engine", engineOf(report)).set("latency", latencyOf(report));
+            root.set("topLevelWindowsAfterOpenVst", report.topLevelWindowsAfterEditor)
+                .set("editorOpen", report.editorOpen);
+        root.set("engine", engineOf(report))
+            .set("latency", latencyOf(report))
+            .set("performance", performanceOf(report.performance));
         root.set("timing", Object()
                                .set("readySeconds", report.timing.readySeconds)
                                .set("audioTestEndSeconds", report.timing.audioTestEndSeconds)

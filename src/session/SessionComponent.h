@@ -54,6 +54,8 @@ public:
     const juce::Label& getStatusLabel() const { return statusLabel; }
     const juce::Label& getSummaryLabel() const { return summaryLabel; }
     PerformancePanel& getPerformancePanel() { return performancePanel; }
+    /** The last latency measurement; not ok, with an empty detail, until one was made. */
+    const LatencyResult& getLastLatency() const { return lastLatency; }
 
     /** Measures the latency on a second instance at the engine's settings, shows it on the Performance tab
        and logs it. Only once the page is ready. */

@@ -1,12 +1,13 @@
 #pragma once
+#include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
 
-/** One automation run of the real program ("--auto PLUGIN --out FOLDER ..." on the current display) in a
-    temporary home of its own, waited for until it ends by itself. */
+/** One automation run of the real program ("--auto PLUGIN --out FOLDER ...") on a display and in a temporary
+    home of its own, waited for until it ends by itself. */
 class AutomationRun
 {
 public:
@@ -36,6 +37,7 @@ public:
     juce::var reportJson() const;
 
 private:
+    PrivateDisplay display;
     TemporaryHome home;
     juce::File out;
     juce::String stderrText;
