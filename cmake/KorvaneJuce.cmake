@@ -54,6 +54,8 @@ set(KORVANE_JUCE_DEFINITIONS
 
 target_compile_definitions(korvane_juce PUBLIC ${KORVANE_JUCE_DEFINITIONS})
 
+include("${CMAKE_CURRENT_LIST_DIR}/KorvaneJucePatches.cmake")
+
 # The module headers are needed by everything that links korvane_juce.
 get_target_property(_korvane_juce_includes juce::juce_core INTERFACE_INCLUDE_DIRECTORIES)
 target_include_directories(korvane_juce SYSTEM PUBLIC "${JUCE_MODULES_DIR}")

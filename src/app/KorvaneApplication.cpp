@@ -83,12 +83,16 @@ void KorvaneApplication::initialise(const juce::String&)
                                                       quit();
                                                   });
     else if (options.pluginToOpen != juce::File())
-        mainWindow->getMainComponent()->openPluginFile(options.pluginToOpen);
+        // Opened once the window is showing: the choice menu of a file with several plug-ins belongs to it.
+        commandLineFile = std::make_unique<WhenWindowShows>(
+            *mainWindow, [main = mainWindow->getMainComponent(), file = options.pluginToOpen]
+            { main->openPluginFile(file); });
 }
 
 void KorvaneApplication::shutdown()
 {
     automation.reset();
+    commandLineFile.reset();
     mainWindow.reset();
     SessionLog::get().shutdown();
     AppSettings::get().closeFiles();

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/KorvaneLookAndFeel.h"
+#include "app/WhenWindowShows.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,4 +38,5 @@ private:
     KorvaneLookAndFeel lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<Automation> automation; // only for "--auto" runs; destroyed first at shut-down
+    std::unique_ptr<WhenWindowShows> commandLineFile; // opens the file named on the command line
 };

@@ -9,6 +9,34 @@ namespace
 {
 constexpr size_t streamBufferBytes = 16384;
 const unsigned char byteOrderMark[] = {0xef, 0xbb, 0xbf};
+
+// A file name holds at most 255 bytes; the rest of a log file's name takes at most 32 of them ("Korvane_",
+// the time stamp, the number of a second file within one second, ".txt").
+constexpr size_t maxNameBytes = 200;
+
+juce::String fileNamePartFor(const juce::String& pluginName)
+{
+    juce::String part;
+    size_t bytes = 0;
+
+    for (auto remaining = juce::File::createLegalFileName(pluginName).getCharPointer(); !remaining.isEmpty();)
+    {
+        const auto character = remaining.getAndAdvance();
+
+        if (character < 0x20 || character == 0x7f)
+            continue;
+
+        const auto piece = character == ' ' ? juce::String("_") : juce::String::charToString(character);
+        bytes += piece.getNumBytesAsUTF8();
+
+        if (bytes > maxNameBytes)
+            break;
+
+        part += piece;
+    }
+
+    return part;
+}
 } // namespace
 
 SessionLog::Environment SessionLog::programEnvironment()
@@ -98,8 +126,7 @@ juce::String SessionLog::logFileLabelText() const
 
 juce::String SessionLog::fileNameFor(const juce::String& pluginName, juce::Time openedAt)
 {
-    return "Korvane_" + juce::File::createLegalFileName(pluginName).replace(" ", "_") + "_" +
-           openedAt.formatted("%Y%m%d_%H%M%S") + ".txt";
+    return "Korvane_" + fileNamePartFor(pluginName) + "_" + openedAt.formatted("%Y%m%d_%H%M%S") + ".txt";
 }
 
 juce::String SessionLog::lineFor(juce::Time at, const juce::String& tag, const juce::String& text)

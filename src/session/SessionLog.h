@@ -54,7 +54,9 @@ public:
     juce::String logFileLabelText() const;
 
     /** "Korvane_" + the plug-in name made a legal file name with "_" for spaces + "_" + local time + ".txt".
-     */
+        Beyond JUCE's legal file name, control characters are left out and the name is cut (between whole
+        characters) to 200 bytes of UTF-8, so that the whole name stays within the 255 bytes a file name may
+        have: a name in Japanese or Arabic takes two or three bytes a character, an emoji four. */
     static juce::String fileNameFor(const juce::String& pluginName, juce::Time openedAt);
 
     /** One line as written: local time with three-digit milliseconds, two spaces, [tag], a space, text, CR

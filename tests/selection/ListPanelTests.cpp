@@ -1,3 +1,4 @@
+#include "FixtureUnicodeTexts.h"
 #include "app/LanguageTable.h"
 #include "selection/ListPanel.h"
 #include "selection/PluginListCache.h"
@@ -253,9 +254,11 @@ TEST_F(ListPanelTest, FilesThatCannotBeScannedAreNamedInTheStatusNotListed)
     };
 
     // The Broken fixture describes its class to a scanner and refuses only to be created for use, so the list
-    // shows it and the session page reports the failure.
+    // shows it and the session page reports the failure. The Unicode fixture describes its class only in
+    // Unicode.
     const Case cases[] = {{"FixtureGain.vst3", "Fixture Gain"},
                           {"FixtureBroken.vst3", "Fixture Broken"},
+                          {"FixtureUnicode.vst3", FixtureUnicodeTexts::name},
                           {"Empty.vst3", nullptr},
                           {"NotAPlugin.vst3", nullptr}};
     std::vector<juce::String> listed;
@@ -266,7 +269,7 @@ TEST_F(ListPanelTest, FilesThatCannotBeScannedAreNamedInTheStatusNotListed)
         const auto copy = addFixture(c.file);
 
         if (c.listedAs != nullptr)
-            listed.push_back(c.listedAs);
+            listed.push_back(juce::String::fromUTF8(c.listedAs));
         else
             unscannable.add(copy.getFullPathName());
     }

@@ -23,11 +23,44 @@ TEST(SessionLog, FileNameIsTheCleanedPluginNameAndTheOpeningTime)
         {"Plain", "Korvane_Plain_20260314_140307.txt"},
         {"A/B \"Delay\" <x>?", "Korvane_AB_Delay_x_20260314_140307.txt"},
         {"Two  Spaces", "Korvane_Two__Spaces_20260314_140307.txt"},
+        {"Fixture Ünïcødé Tōkyō 東京リバーブ صدى 🎧",
+         "Korvane_Fixture_Ünïcødé_Tōkyō_東京リバーブ_صدى_🎧_20260314_140307.txt"},
+        {"Tab\tand\nNew\x7fline", "Korvane_TabandNewline_20260314_140307.txt"},
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ(SessionLog::fileNameFor(c.pluginName, localTime(999)), juce::String(c.expected))
+        EXPECT_EQ(SessionLog::fileNameFor(juce::String::fromUTF8(c.pluginName), localTime(999)),
+                  juce::String::fromUTF8(c.expected))
             << c.pluginName;
+}
+
+TEST(SessionLog, FileNameOfALongNameFitsAFileNameAndKeepsWholeCharacters)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE(folder.getFile().createDirectory());
+
+    // Three bytes of UTF-8 a character, four, and two names whose last character would straddle the limit.
+    const juce::String names[] = {juce::String::repeatedString(juce::String::fromUTF8("東"), 150),
+                                  juce::String::repeatedString(juce::String::fromUTF8("🎧"), 100),
+                                  "a" + juce::String::repeatedString(juce::String::fromUTF8("🎧"), 60),
+                                  "ab" + juce::String::repeatedString(juce::String::fromUTF8("東"), 80)};
+
+    for (const auto& name : names)
+    {
+        const auto fileName = SessionLog::fileNameFor(name, localTime(0));
+        SCOPED_TRACE(fileName.toStdString());
+        EXPECT_LE(fileName.getNumBytesAsUTF8(), 255u - 4u) << "room for the number of a second file";
+        EXPECT_TRUE(fileName.endsWith("_20260314_140307.txt"));
+
+        const auto part = fileName.fromFirstOccurrenceOf("Korvane_", false, false)
+                              .upToLastOccurrenceOf("_20260314_140307.txt", false, false);
+        EXPECT_TRUE(name.startsWith(part)) << "cut between whole characters";
+        EXPECT_GT(part.getNumBytesAsUTF8(), 190u) << "cut no shorter than it must be";
+
+        const auto file = folder.getFile().getChildFile(fileName);
+        EXPECT_TRUE(file.replaceWithText("x")) << "the file system takes the name";
+        EXPECT_EQ(file.getFileName(), fileName);
+    }
 }
 
 TEST(SessionLog, LineHasThreeDigitMillisecondsTagAndCrLf)
