@@ -19,7 +19,9 @@ juce::String fileNamePartFor(const juce::String& pluginName)
     juce::String part;
     size_t bytes = 0;
 
-    for (auto remaining = juce::File::createLegalFileName(pluginName).getCharPointer(); !remaining.isEmpty();)
+    const auto legal = juce::File::createLegalFileName(pluginName);
+
+    for (auto remaining = legal.getCharPointer(); !remaining.isEmpty();)
     {
         const auto character = remaining.getAndAdvance();
 
