@@ -1,0 +1,69 @@
+#include "support/AppProcess.h"
+#include "support/PrivateDisplay.h"
+#include "support/TemporaryHome.h"
+#include "support/UserInput.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+// `Korvane PATH` with a file that holds several plug-ins, as a user starts it: the choice menu appears over
+// the window, and the plug-in chosen with the keyboard opens its session.
+namespace
+{
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    for (int waited = 0; !done() && waited < timeoutMs; waited += 100)
+        juce::Thread::sleep(100);
+
+    return done();
+}
+
+// Instances of the fixture class made so far, by the lifecycle record.
+int instancesMade(const juce::File& record, const juce::String& tag)
+{
+    int made = 0;
+
+    for (const auto& line : juce::StringArray::fromLines(record.loadFileAsString()))
+        if (line.contains(" " + tag + " ") && line.endsWith(" created"))
+            ++made;
+
+    return made;
+}
+
+TEST(CommandLineFileEndToEnd, FileWithSeveralPluginsOffersTheMenuAndOpensTheChosenOne)
+{
+    TemporaryHome home;
+    PrivateDisplay display;
+    ASSERT_TRUE(display.isRunning());
+    const auto record = home.folder().getChildFile("lifecycle.txt");
+    setenv("KORVANE_FIXTURE_LOG", record.getFullPathName().toRawUTF8(), 1);
+
+    AppProcess app(juce::StringArray{
+        juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureTwins.vst3").getFullPathName()});
+    ASSERT_TRUE(app.waitForWindow("Korvane"));
+
+    // The menu is a second window of the program over the main one.
+    ASSERT_TRUE(waitUntil([&] { return app.countWindows({}) >= 2; })) << "no choice menu";
+    EXPECT_TRUE(app.screenshot(juce::File(KORVANE_ARTEFACT_DIR).getChildFile("command-line-twins-menu.png")));
+    juce::Thread::sleep(500);
+    EXPECT_EQ(instancesMade(record, "TwinA"), 1) << "the scan's only, before any choice";
+    EXPECT_EQ(instancesMade(record, "TwinB"), 1);
+
+    // The header is not an item: the first Down highlights "Fixture Twin A", the second "Fixture Twin B".
+    UserInput input;
+    ASSERT_TRUE(input.isAvailable());
+    input.pressKey("Down");
+    input.pressKey("Down");
+    input.pressKey("Return");
+
+    // The session (and then its analysis) makes instances of Twin B only.
+    EXPECT_TRUE(waitUntil([&] { return instancesMade(record, "TwinB") >= 2; })) << record.loadFileAsString();
+    EXPECT_EQ(instancesMade(record, "TwinA"), 1);
+    EXPECT_EQ(app.countWindows({}), 1) << "the menu is gone";
+    EXPECT_TRUE(
+        app.screenshot(juce::File(KORVANE_ARTEFACT_DIR).getChildFile("command-line-twin-b-session.png")));
+
+    EXPECT_EQ(app.close(), 0);
+    unsetenv("KORVANE_FIXTURE_LOG");
+}
+} // namespace
