@@ -49,12 +49,15 @@ TEST(CommandLineFileEndToEnd, FileWithSeveralPluginsOffersTheMenuAndOpensTheChos
     EXPECT_EQ(instancesMade(record, "TwinA"), 1) << "the scan's only, before any choice";
     EXPECT_EQ(instancesMade(record, "TwinB"), 1);
 
-    // The header is not an item: the first Down highlights "Fixture Twin A", the second "Fixture Twin B".
+    // The menu opens below the window (the program's whole content is its target), its header first, then
+    // "Fixture Twin A" and "Fixture Twin B"; the click goes to the second item.
+    const auto window = app.geometry();
+    const int twinBX = window.x + 100, twinBY = window.y + window.height + 67;
     UserInput input;
     ASSERT_TRUE(input.isAvailable());
-    input.pressKey("Down");
-    input.pressKey("Down");
-    input.pressKey("Return");
+    input.moveTo(twinBX, twinBY - 5);
+    input.moveTo(twinBX, twinBY);
+    input.click(twinBX, twinBY);
 
     // The session (and then its analysis) makes instances of Twin B only.
     EXPECT_TRUE(waitUntil([&] { return instancesMade(record, "TwinB") >= 2; })) << record.loadFileAsString();
