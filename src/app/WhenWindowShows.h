@@ -11,7 +11,7 @@
 class WhenWindowShows : private juce::Timer
 {
 public:
-    WhenWindowShows(juce::Component& window, std::function<void()> action, int patienceMs = 5000);
+    WhenWindowShows(juce::Component& window, std::function<void()> action, int patienceMs = 15000);
     ~WhenWindowShows() override;
 
     bool hasRun() const { return action == nullptr; }

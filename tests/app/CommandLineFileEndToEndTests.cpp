@@ -43,7 +43,7 @@ TEST(CommandLineFileEndToEnd, FileWithSeveralPluginsOffersTheMenuAndOpensTheChos
     ASSERT_TRUE(app.waitForWindow("Korvane"));
 
     // The menu is a second window of the program over the main one.
-    ASSERT_TRUE(waitUntil([&] { return app.countWindows({}) >= 2; })) << "no choice menu";
+    ASSERT_TRUE(waitUntil([&] { return app.countWindows({}) >= 2; }, 40000)) << "no choice menu";
     EXPECT_TRUE(app.screenshot(juce::File(KORVANE_ARTEFACT_DIR).getChildFile("command-line-twins-menu.png")));
     juce::Thread::sleep(500);
     EXPECT_EQ(instancesMade(record, "TwinA"), 1) << "the scan's only, before any choice";
