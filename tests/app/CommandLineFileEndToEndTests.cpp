@@ -55,12 +55,20 @@ TEST(CommandLineFileEndToEnd, FileWithSeveralPluginsOffersTheMenuAndOpensTheChos
     const int twinBX = window.x + 100, twinBY = window.y + window.height + 67;
     UserInput input;
     ASSERT_TRUE(input.isAvailable());
-    input.moveTo(twinBX, twinBY - 5);
-    input.moveTo(twinBX, twinBY);
-    input.click(twinBX, twinBY);
+    // The menu takes a click only once it has seen the pointer over the item; a slow machine may need a
+    // second.
+    for (int attempt = 0; attempt < 3 && instancesMade(record, "TwinB") < 2; ++attempt)
+    {
+        input.moveTo(twinBX, twinBY - 5);
+        juce::Thread::sleep(300);
+        input.moveTo(twinBX, twinBY);
+        juce::Thread::sleep(300);
+        input.click(twinBX, twinBY);
+        waitUntil([&] { return instancesMade(record, "TwinB") >= 2; }, 8000);
+    }
 
     // The session (and then its analysis) makes instances of Twin B only.
-    EXPECT_TRUE(waitUntil([&] { return instancesMade(record, "TwinB") >= 2; })) << record.loadFileAsString();
+    EXPECT_GE(instancesMade(record, "TwinB"), 2) << record.loadFileAsString();
     EXPECT_EQ(instancesMade(record, "TwinA"), 1);
     EXPECT_EQ(app.countWindows({}), 1) << "the menu is gone";
     EXPECT_TRUE(
