@@ -17,14 +17,11 @@ TEST(SessionUnicode, PluginDescribedOnlyInUnicodeIsAnalysedAndNamedInFull)
     SessionPageFixture session;
     session.open(session.fixture("Unicode"));
     auto& page = *session.page;
-    page.stopTimer(); // the test runs the ticks itself
     ASSERT_TRUE(session.waitForInstance());
     ASSERT_EQ(page.getState(), SessionComponent::analysing) << page.getErrorText();
     EXPECT_EQ(page.getTitleLabel().getText(), name + "   -   " + vendor + "   v" + version);
 
-    for (int tick = 0; tick < 5000 && page.getState() == SessionComponent::analysing; ++tick)
-        page.timerCallback();
-
+    ASSERT_TRUE(pumpUntil([&] { return page.getState() != SessionComponent::analysing; }, 120000));
     ASSERT_EQ(page.getState(), SessionComponent::ready);
 
     const auto logFile = session.logFile();
