@@ -4,14 +4,12 @@
 #include "audiotest/NodeCanvas.h"
 #include "session/SessionComponent.h"
 
+#include "BenchProgram.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
 {
-// Live in main(), inside the JUCE initialiser's lifetime.
-juce::AudioPluginFormatManager* formatManager = nullptr;
-juce::AudioDeviceManager* deviceManager = nullptr;
-
 void runMessageLoopUntil(const std::function<bool()>& done)
 {
     while (!done())
@@ -21,7 +19,7 @@ void runMessageLoopUntil(const std::function<bool()>& done)
 void tabToFirstFrame(benchmark::State& state)
 {
     juce::OwnedArray<juce::PluginDescription> found;
-    formatManager->getFormat(0)->findAllTypesForFile(
+    benchFormats().getFormat(0)->findAllTypesForFile(
         found, juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3").getFullPathName());
 
     if (found.isEmpty())
@@ -33,7 +31,7 @@ void tabToFirstFrame(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto page = std::make_unique<SessionComponent>(*found[0], *deviceManager, *formatManager);
+        auto page = std::make_unique<SessionComponent>(*found[0], benchDevices(), benchFormats());
         page->stopTimer(); // the benchmark runs the ticks itself
         page->setSize(1280, 880);
         runMessageLoopUntil([&] { return page->getState() != SessionComponent::loading; });
@@ -95,31 +93,6 @@ BENCHMARK(canvasPaintAt64Ports)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The settings the tab writes (offline mode, levels) go to a throw-away home folder.
-    const auto home = juce::File::createTempFile("bench-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-
-    int result = 1;
-    {
-        juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        juce::AudioPluginFormatManager formats;
-        formats.addFormat(new juce::VST3PluginFormat());
-        juce::AudioDeviceManager devices;
-        formatManager = &formats;
-        deviceManager = &devices;
-
-        benchmark::Initialize(&argc, argv);
-
-        if (!benchmark::ReportUnrecognizedArguments(argc, argv))
-        {
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            result = 0;
-        }
-    }
-
-    home.deleteRecursively();
-    return result;
+    // The settings the tab writes (offline mode, levels) go to the program's throw-away home folder.
+    return runBenchmarkProgram(argc, argv);
 }

@@ -2,7 +2,8 @@
 // current display, for the Gain fixture, ZamComp and ZamVerb, split by the run's own timing in report.json
 // into work (starting the program, opening, loading and analysing the plug-in until the page is ready;
 // writing the report and ending) and waiting (the audio test's fixed length; the screenshot phases' settle
-// delays).
+// delays). The statistics of the run's last update (report.json's "performance") come with each run: the
+// plug-in's processBlock time and its share of the block time while the audio test and screenshots played.
 //
 // Run it under a display: xvfb-run -a build/bench/korvane_bench_automation
 #include <juce_core/juce_core.h>
@@ -14,7 +15,7 @@ namespace
 void wholeRun(benchmark::State& state, const juce::String& plugin)
 {
     const juce::TemporaryFile outFolder;
-    double wall = 0.0, ready = 0.0, audioTest = 0.0, screenshots = 0.0;
+    double wall = 0.0, ready = 0.0, audioTest = 0.0, screenshots = 0.0, processMicros = 0.0, cpuPercent = 0.0;
 
     for (auto _ : state)
     {
@@ -31,8 +32,9 @@ void wholeRun(benchmark::State& state, const juce::String& plugin)
         }
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
 
-        const auto timing =
-            juce::JSON::parse(outFolder.getFile().getChildFile("report.json").loadFileAsString())["timing"];
+        const auto report =
+            juce::JSON::parse(outFolder.getFile().getChildFile("report.json").loadFileAsString());
+        const auto timing = report["timing"];
         const double readyAt = timing["readySeconds"];
         const double audioTestEnd = timing["audioTestEndSeconds"];
         const double reportAt = timing["reportSeconds"];
@@ -41,6 +43,8 @@ void wholeRun(benchmark::State& state, const juce::String& plugin)
         ready += readyAt;
         audioTest += audioTestEnd - readyAt;
         screenshots += reportAt - audioTestEnd;
+        processMicros += static_cast<double>(report["performance"]["processAvgMicros"]);
+        cpuPercent += static_cast<double>(report["performance"]["cpuAvgPercent"]);
     }
 
     const auto runs = static_cast<double>(state.iterations());
@@ -50,6 +54,8 @@ void wholeRun(benchmark::State& state, const juce::String& plugin)
     state.counters["wait_screenshots_s"] = screenshots / runs;
     state.counters["work_start_and_end_s"] = (wall - ready - audioTest - screenshots) / runs;
     state.counters["waiting_share"] = (audioTest + screenshots) / wall;
+    state.counters["process_avg_us"] = processMicros / runs;
+    state.counters["cpu_avg_percent"] = cpuPercent / runs;
     outFolder.getFile().deleteRecursively();
 }
 

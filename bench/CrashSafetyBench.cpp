@@ -5,6 +5,8 @@
 #include "platform/ChildProgram.h"
 #include "selection/PluginFileReader.h"
 
+#include "BenchProgram.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -49,43 +51,27 @@ void automationRun(benchmark::State& state, bool supervised)
     }
     out.deleteRecursively();
 }
+void registerCrashSafetyBenchmarks()
+{
+    benchmark::RegisterBenchmark("read the Gain fixture/in a child", readInChild)
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("read the Gain fixture/in this process", readInProcess)
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    for (const auto supervised : {false, true})
+        benchmark::RegisterBenchmark(supervised ? "automation run of Gain/supervised"
+                                                : "automation run of Gain/unsupervised",
+                                     automationRun, supervised)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const auto home = juce::File::createTempFile("bench-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-
-    int result = 1;
-    {
-        juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        benchmark::RegisterBenchmark("read the Gain fixture/in a child", readInChild)
-            ->Iterations(10)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark("read the Gain fixture/in this process", readInProcess)
-            ->Iterations(10)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        for (const auto supervised : {false, true})
-            benchmark::RegisterBenchmark(supervised ? "automation run of Gain/supervised"
-                                                    : "automation run of Gain/unsupervised",
-                                         automationRun, supervised)
-                ->Iterations(3)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-
-        benchmark::Initialize(&argc, argv);
-        if (!benchmark::ReportUnrecognizedArguments(argc, argv))
-        {
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            result = 0;
-        }
-    }
-
-    home.deleteRecursively();
-    return result;
+    return runBenchmarkProgram(argc, argv, registerCrashSafetyBenchmarks);
 }

@@ -6,14 +6,14 @@
 #include "performance/PerformancePanel.h"
 #include "session/SharedInstance.h"
 
+#include "BenchProgram.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 namespace
 {
-juce::AudioPluginFormatManager* formatManager = nullptr;
-
 constexpr int ringSize = 16384;
 
 std::vector<TimingSample> fullRing()
@@ -85,7 +85,7 @@ void paintTenMinutes(benchmark::State& state)
 void measure(benchmark::State& state, const juce::String& bundlePath)
 {
     juce::OwnedArray<juce::PluginDescription> found;
-    formatManager->getFormat(0)->findAllTypesForFile(found, bundlePath);
+    benchFormats().getFormat(0)->findAllTypesForFile(found, bundlePath);
 
     if (found.isEmpty())
     {
@@ -97,7 +97,7 @@ void measure(benchmark::State& state, const juce::String& bundlePath)
     LatencyResult result;
 
     for (auto _ : state)
-        result = measureLatency(*formatManager, *found[0], 48000.0, 256, stereo, stereo);
+        result = measureLatency(benchFormats(), *found[0], 48000.0, 256, stereo, stereo);
 
     state.counters["measured smp"] = result.measuredSamples;
 }
@@ -106,9 +106,9 @@ void measure(benchmark::State& state, const juce::String& bundlePath)
 void slowFixtureAccuracy(benchmark::State& state)
 {
     juce::OwnedArray<juce::PluginDescription> found;
-    formatManager->getFormat(0)->findAllTypesForFile(found, KORVANE_FIXTURE_DIR "/FixtureSlow.vst3");
+    benchFormats().getFormat(0)->findAllTypesForFile(found, KORVANE_FIXTURE_DIR "/FixtureSlow.vst3");
     juce::String error;
-    auto instance = makeSharedInstance(formatManager->createPluginInstance(*found[0], 48000.0, 256, error));
+    auto instance = makeSharedInstance(benchFormats().createPluginInstance(*found[0], 48000.0, 256, error));
 
     if (instance == nullptr)
     {
@@ -144,45 +144,31 @@ void slowFixtureAccuracy(benchmark::State& state)
     state.counters["mean us"] = mean;
     state.counters["mean / 1025 us"] = mean / 1025.0;
 }
+// The statistics, the graphs, the timing accuracy and one latency benchmark per plug-in.
+void registerPerformanceBenchmarks()
+{
+    benchmark::RegisterBenchmark("updatePerformance/full ring", updateWithFullRing)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("paint four graphs/1280x880, 10 min", paintTenMinutes)
+        ->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark("timing accuracy/Slow fixture", slowFixtureAccuracy)
+        ->Iterations(2)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
+    for (const auto& [name, path] :
+         {std::pair<const char*, juce::String>{"Gain fixture", KORVANE_FIXTURE_DIR "/FixtureGain.vst3"},
+          {"Delay fixture", KORVANE_FIXTURE_DIR "/FixtureDelay.vst3"},
+          {"ZamComp", "/usr/lib/vst3/ZamComp.vst3"}})
+        benchmark::RegisterBenchmark((juce::String("measureLatency/") + name).toRawUTF8(), measure, path)
+            ->Iterations(10)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int result = 1;
-    {
-        juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        juce::AudioPluginFormatManager formats;
-        formats.addFormat(new juce::VST3PluginFormat());
-        formatManager = &formats;
-
-        benchmark::RegisterBenchmark("updatePerformance/full ring", updateWithFullRing)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("paint four graphs/1280x880, 10 min", paintTenMinutes)
-            ->Unit(benchmark::kMillisecond);
-
-        benchmark::RegisterBenchmark("timing accuracy/Slow fixture", slowFixtureAccuracy)
-            ->Iterations(2)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-
-        for (const auto& [name, path] :
-             {std::pair<const char*, juce::String>{"Gain fixture", KORVANE_FIXTURE_DIR "/FixtureGain.vst3"},
-              {"Delay fixture", KORVANE_FIXTURE_DIR "/FixtureDelay.vst3"},
-              {"ZamComp", "/usr/lib/vst3/ZamComp.vst3"}})
-            benchmark::RegisterBenchmark((juce::String("measureLatency/") + name).toRawUTF8(), measure, path)
-                ->Iterations(10)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-
-        benchmark::Initialize(&argc, argv);
-
-        if (!benchmark::ReportUnrecognizedArguments(argc, argv))
-        {
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            result = 0;
-        }
-    }
-
-    return result;
+    return runBenchmarkProgram(argc, argv, registerPerformanceBenchmarks);
 }

@@ -8,14 +8,12 @@
 #include "session/ProbeDrive.h"
 #include "session/SessionComponent.h"
 
+#include "BenchProgram.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
 {
-// Live in main(), inside the JUCE initialiser's lifetime.
-juce::AudioPluginFormatManager* formatManager = nullptr;
-juce::AudioDeviceManager* deviceManager = nullptr;
-
 double now()
 {
     return juce::Time::getMillisecondCounterHiRes();
@@ -30,7 +28,7 @@ void runMessageLoopUntil(const std::function<bool()>& done)
 void openToReady(benchmark::State& state, const juce::String& bundlePath)
 {
     juce::OwnedArray<juce::PluginDescription> found;
-    formatManager->getFormat(0)->findAllTypesForFile(found, bundlePath);
+    benchFormats().getFormat(0)->findAllTypesForFile(found, bundlePath);
 
     if (found.isEmpty())
     {
@@ -46,7 +44,7 @@ void openToReady(benchmark::State& state, const juce::String& bundlePath)
     for (auto _ : state)
     {
         const auto start = now();
-        SessionComponent page(description, *deviceManager, *formatManager);
+        SessionComponent page(description, benchDevices(), benchFormats());
         runMessageLoopUntil([&] { return page.getState() != SessionComponent::loading; });
         loadMs += now() - start;
 
@@ -63,47 +61,24 @@ void openToReady(benchmark::State& state, const juce::String& bundlePath)
     state.counters["load ms"] = benchmark::Counter(loadMs, benchmark::Counter::kAvgIterations);
     state.counters["work ms"] = benchmark::Counter(workMs, benchmark::Counter::kAvgIterations);
 }
+// One benchmark per plug-in, each opening it three times.
+void registerOpenToReady()
+{
+    for (const auto& [name, path] :
+         {std::pair<const char*, juce::String>{"Gain fixture", KORVANE_FIXTURE_DIR "/FixtureGain.vst3"},
+          {"ZamComp", "/usr/lib/vst3/ZamComp.vst3"},
+          {"ZamEQ2", "/usr/lib/vst3/ZamEQ2.vst3"},
+          {"ZamDelay", "/usr/lib/vst3/ZamDelay.vst3"},
+          {"ZaMaximX2", "/usr/lib/vst3/ZaMaximX2.vst3"},
+          {"ZamVerb", "/usr/lib/vst3/ZamVerb.vst3"}})
+        benchmark::RegisterBenchmark((juce::String("open to ready/") + name).toRawUTF8(), openToReady, path)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const auto home = juce::File::createTempFile("bench-home");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-
-    int result = 1;
-    {
-        juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        juce::AudioPluginFormatManager formats;
-        formats.addFormat(new juce::VST3PluginFormat());
-        juce::AudioDeviceManager devices;
-        formatManager = &formats;
-        deviceManager = &devices;
-
-        for (const auto& [name, path] :
-             {std::pair<const char*, juce::String>{"Gain fixture", KORVANE_FIXTURE_DIR "/FixtureGain.vst3"},
-              {"ZamComp", "/usr/lib/vst3/ZamComp.vst3"},
-              {"ZamEQ2", "/usr/lib/vst3/ZamEQ2.vst3"},
-              {"ZamDelay", "/usr/lib/vst3/ZamDelay.vst3"},
-              {"ZaMaximX2", "/usr/lib/vst3/ZaMaximX2.vst3"},
-              {"ZamVerb", "/usr/lib/vst3/ZamVerb.vst3"}})
-            benchmark::RegisterBenchmark((juce::String("open to ready/") + name).toRawUTF8(), openToReady,
-                                         path)
-                ->Iterations(3)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-
-        benchmark::Initialize(&argc, argv);
-
-        if (!benchmark::ReportUnrecognizedArguments(argc, argv))
-        {
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            result = 0;
-        }
-    }
-
-    home.deleteRecursively();
-    return result;
+    return runBenchmarkProgram(argc, argv, registerOpenToReady);
 }
