@@ -188,6 +188,8 @@ TEST(AutomationEndToEnd, OpensTheChosenPluginOfAFile)
         {"Twins", {"--index", "1"}, "Name: Fixture Twin B"},
         {"Twins", {}, "Name: Fixture Twin A"},
         {"Synth", {"--fmt", "0"}, "Type: Instrument (generates sound)"},
+        // One input channel on the Audio Test tab; the Gain fixture then takes mono on both sides.
+        {"Gain", {"--fmt", "1"}, "ports: source 2, vst in 1, vst out 1, device out 2, device in 0"},
     };
     for (const auto& c : cases)
     {
