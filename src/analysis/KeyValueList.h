@@ -17,6 +17,7 @@ public:
     void setRows(std::vector<InfoRow> rows);
 
     juce::ListBox& getListBox() { return listBox; }
+    const std::vector<InfoRow>& getRows() const { return rows; }
 
     int getNumRows() override;
     void paintListBoxItem(int rowNumber, juce::Graphics& g, int width, int height,

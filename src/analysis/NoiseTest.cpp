@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -25,24 +24,11 @@ int blockCountFor(int latencySamples, int blockSize)
         std::clamp(blocks, static_cast<double>(minBlocks), static_cast<double>(maxBlocks)));
 }
 
-juce::String describeSample(float sample)
-{
-    if (std::isnan(sample))
-        return "NaN";
-
-    if (std::isinf(sample))
-        return "Inf";
-
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.1f", static_cast<double>(sample));
-    return text;
-}
-
 juce::String describeFirstBadSample(const juce::AudioPluginInstance& instance, int block, int channel,
                                     int sample, float value, int bufferChannels)
 {
     return " (first at block " + juce::String(block) + ", channel " + juce::String(channel + 1) +
-           ", sample " + juce::String(sample) + ": " + describeSample(value) + "; buffer " +
+           ", sample " + juce::String(sample) + ": " + describeOutputSample(value) + "; buffer " +
            juce::String(bufferChannels) + " ch, plug-in IN " +
            juce::String(countEnabledChannels(instance, true)) + " / OUT " +
            juce::String(countEnabledChannels(instance, false)) + ")";

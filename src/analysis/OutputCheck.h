@@ -1,6 +1,9 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
+#include <cstdio>
 
 /** Largest absolute value an analysed output sample may have. */
 constexpr double outputValidityLimit = 1000000.0;
@@ -10,4 +13,20 @@ constexpr double outputValidityLimit = 1000000.0;
 inline bool isInvalidSample(double sample)
 {
     return std::isnan(sample) || std::isinf(sample) || std::abs(sample) > outputValidityLimit;
+}
+
+/** An output sample as failure details write it: "NaN", "Inf" for either infinity, else the value with one
+    decimal (a subnormal one in scientific notation, which one decimal would show as 0.0). */
+inline juce::String describeOutputSample(float sample)
+{
+    if (std::isnan(sample))
+        return "NaN";
+
+    if (std::isinf(sample))
+        return "Inf";
+
+    char text[64];
+    std::snprintf(text, sizeof(text), std::fpclassify(sample) == FP_SUBNORMAL ? "%.3g" : "%.1f",
+                  static_cast<double>(sample));
+    return text;
 }

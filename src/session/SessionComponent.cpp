@@ -1,8 +1,10 @@
 #include "session/SessionComponent.h"
 
+#include "analysis/ExtraChecksReport.h"
 #include "analysis/InfoReport.h"
 #include "analysis/LatencyMeasurement.h"
 #include "analysis/LatencyTexts.h"
+#include "analysis/ParameterCheck.h"
 #include "app/AppSettings.h"
 #include "app/LanguageTable.h"
 #include "app/MonospacedFont.h"
@@ -195,6 +197,9 @@ void SessionComponent::runReadyTick()
     if (++tickCount % 15 == 0)
         updatePerformance();
 
+    if (extraChecks != nullptr)
+        extraChecks->tick(probeTickBudgetMs);
+
     if (performancePanel.periodicLatencyDue(juce::Time::getMillisecondCounterHiRes()))
         measureLatencyNow();
 }
@@ -280,6 +285,24 @@ void SessionComponent::analysisFinished()
     testPanel->restoreSavedDevice();
 
     statusLabel.setText(readyStatusText(), juce::dontSendNotification);
+    startExtraChecks();
+    resized();
+}
+
+void SessionComponent::startExtraChecks()
+{
+    extraChecks = std::make_unique<ExtraChecksPhase>(
+        *formatManager, description, (int)ParameterCheck::automatableParameters(*plugin).size());
+    extraChecks->onFinished = [this] { extraChecksFinished(); };
+    addAndMakeVisible(extraChecks->getProgressBar());
+}
+
+void SessionComponent::extraChecksFinished()
+{
+    auto rows = buildInfoRows(*probe, true, true);
+    appendExtraCheckRows(rows, extraChecks->getChecks().results, true);
+    infoList.setRows(std::move(rows));
+    extraChecks->getProgressBar().setVisible(false);
     resized();
 }
 
@@ -347,6 +370,13 @@ void SessionComponent::resized()
     statusRow.removeFromRight(8);
     logSwitch.setBounds(statusRow.removeFromRight(130));
     statusRow.removeFromRight(8);
+
+    if (extraChecks != nullptr && !extraChecks->finished())
+    {
+        extraChecks->getProgressBar().setBounds(statusRow.removeFromRight(220));
+        statusRow.removeFromRight(8);
+    }
+
     statusLabel.setBounds(statusRow);
 
     progressBar.setBounds(area.removeFromBottom(6).reduced(8, 0));

@@ -14,6 +14,7 @@
 #include "performance/PerformancePanel.h"
 #include "platform/LoopTurnCall.h"
 #include "platform/ProcessMemory.h"
+#include "session/ExtraChecksPhase.h"
 
 #include <functional>
 #include <memory>
@@ -66,6 +67,8 @@ public:
 
     /** Time spent running analysis slices so far (ms); the rest of the analysis's wall time is waiting. */
     double getAnalysisWorkMs() const { return analysisWorkMs; }
+    /** The checks that follow the analysis; null until the page is ready. */
+    const ExtraChecksPhase* getExtraChecks() const { return extraChecks.get(); }
 
     /** The completion of the asynchronous creation (message thread). */
     void pluginCreated(std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error);
@@ -84,6 +87,8 @@ private:
     double secondsSinceReady() const;
     void analysisFinished();
     void startAudioTest();
+    void startExtraChecks();
+    void extraChecksFinished();
     void refreshLogFileLabel();
     void openLogFolder();
 
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<PluginProbe> probe;
     KorvaneEngine engine;
     std::unique_ptr<TestPanel> testPanel; // shows the probe and drives the engine, so it goes before both
+    std::unique_ptr<ExtraChecksPhase> extraChecks;
 
     juce::TabbedComponent tabs{juce::TabbedButtonBar::TabsAtTop};
     juce::TextButton backButton;

@@ -1,0 +1,141 @@
+// The time the extra checks add after the analysis, for the Gain fixture, ZamComp and ZamVerb: every step of
+// the phase back to back, with the slowest single step (the longest the session's timer tick can be held by
+// the phase) and, for comparison, the whole analysis of the same plug-in once.
+//
+// Instances are made as the program makes them (same description, same format manager, 48000 Hz / 512); the
+// ones the program hands to the graveyard are deleted outside the timed region. Wall-clock times.
+#include "analysis/ExtraChecks.h"
+#include "analysis/ParameterCheck.h"
+#include "analysis/PluginProbe.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// Lives in main(), inside the JUCE initialiser's lifetime.
+juce::AudioPluginFormatManager* formatManager = nullptr;
+
+juce::File bundleNamed(const std::string& name)
+{
+    if (name.rfind("Zam", 0) == 0)
+        return juce::File("/usr/lib/vst3/" + name + ".vst3");
+
+    return juce::File(KORVANE_FIXTURE_DIR).getChildFile("Fixture" + juce::String(name) + ".vst3");
+}
+
+class BundleUnderTest
+{
+public:
+    explicit BundleUnderTest(const juce::File& bundle)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        formatManager->getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
+
+        if (!found.isEmpty())
+        {
+            description = *found[0];
+            loaded = create();
+        }
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create()
+    {
+        juce::String error;
+        return formatManager->createPluginInstance(description, 48000.0, 512, error);
+    }
+
+    CheckInstances instances()
+    {
+        return {[this] { return create(); }, [this](std::unique_ptr<juce::AudioPluginInstance> instance)
+                { released.push_back(std::move(instance)); }};
+    }
+
+    double analysisMs()
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        {
+            PluginProbe probe(loaded.get(), description, 0.0, 0.0, 0.0,
+                              [this](double, int)
+                              {
+                                  return std::shared_ptr<juce::AudioPluginInstance>(
+                                      create().release(),
+                                      [this](auto* instance) { released.emplace_back(instance); });
+                              });
+            probe.writeLogLine = [](const juce::String&) {};
+
+            while (!probe.step())
+            {
+            }
+        }
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+        released.clear();
+        return elapsed;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loaded;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> released;
+
+private:
+    juce::PluginDescription description;
+};
+
+void wholePhase(benchmark::State& state, const std::string& bundle)
+{
+    BundleUnderTest plugin(bundleNamed(bundle));
+
+    if (plugin.loaded == nullptr)
+    {
+        state.SkipWithError(("cannot load " + bundle).c_str());
+        return;
+    }
+
+    const auto parameters = (int)ParameterCheck::automatableParameters(*plugin.loaded).size();
+    double slowestStepMs = 0.0;
+    int steps = 0;
+
+    for (auto _ : state)
+    {
+        ExtraChecks checks(plugin.instances(), parameters);
+        steps = checks.totalSteps;
+
+        while (!checks.finished())
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            checks.step();
+            slowestStepMs = std::max(slowestStepMs, juce::Time::getMillisecondCounterHiRes() - start);
+        }
+
+        state.PauseTiming();
+        plugin.released.clear();
+        state.ResumeTiming();
+    }
+
+    state.counters["steps"] = steps;
+    state.counters["slowest step ms"] = slowestStepMs;
+    state.counters["analysis ms"] = plugin.analysisMs();
+}
+
+void registerAll()
+{
+    for (const std::string bundle : {"Gain", "ZamComp", "ZamVerb"})
+        benchmark::RegisterBenchmark(("extra checks/" + bundle).c_str(), wholePhase, bundle)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(3);
+}
+} // namespace
+
+// The checks run on the message thread; this thread is it.
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat(new juce::VST3PluginFormat());
+    formatManager = &formats;
+
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,81 @@
+#include "analysis/ExtraChecks.h"
+
+#include "analysis/InputStressCheck.h"
+#include "analysis/LifecycleCheck.h"
+#include "analysis/ParameterCheck.h"
+#include "analysis/RealtimeSafetyCheck.h"
+#include "analysis/StateCheck.h"
+
+ExtraChecks::ExtraChecks(CheckInstances instancesToUse, int automatableParameters)
+    : instances(std::move(instancesToUse))
+{
+    planSteps(automatableParameters);
+    totalSteps = (int)plan.size();
+}
+
+ExtraChecks::~ExtraChecks() = default;
+
+void ExtraChecks::planSteps(int automatableParameters)
+{
+    const auto add = [this](const juce::String& label, std::function<ExtraCheckResult()> check) {
+        plan.push_back({label, [this, check] { results.push_back(check()); }});
+    };
+
+    add("destroyed, then a new instance", [this] { return checkDestroyThenCreate(instances); });
+    add("two instances at once", [this] { return checkTwoInstances(instances); });
+
+    for (const auto& stressCase : stressCases())
+        add(juce::String(stressCase.name).toLowerCase(),
+            [this, &stressCase] { return checkStressCase(instances, stressCase); });
+
+    const auto parameters = juce::String(automatableParameters);
+    plan.push_back({"parameters", [this] { parameterCheck = std::make_unique<ParameterCheck>(instances); }});
+
+    for (int i = 0; i < automatableParameters; ++i)
+        plan.push_back({"parameter " + juce::String(i + 1) + " / " + parameters + " at min, max, random",
+                        [this, i] { parameterCheck->oneAtATime(i); }});
+
+    plan.push_back({"all parameters at once", [this] { parameterCheck->allAtOnce(); }});
+
+    for (int i = 0; i < automatableParameters; ++i)
+        plan.push_back({"parameter sweep " + juce::String(i + 1) + " / " + parameters,
+                        [this, i] { parameterCheck->sweep(i); }});
+
+    plan.push_back({"parameter results", [this]
+                    {
+                        for (auto& result : parameterCheck->results())
+                            results.push_back(std::move(result));
+
+                        parameterCheck.reset();
+                    }});
+
+    add("state save and restore", [this] { return checkStateRestore(instances); });
+    add("real-time safety of processBlock", [this] { return checkRealtimeSafety(instances); });
+}
+
+bool ExtraChecks::step()
+{
+    if (finished())
+        return true;
+
+    const auto& next = plan[(size_t)stepsDone];
+    stepLabel = next.label;
+    ++stepsDone;
+    next.run();
+
+    if (finished())
+        stepLabel = "done";
+
+    return finished();
+}
+
+int ExtraChecks::faultCount() const
+{
+    int faults = 0;
+
+    for (const auto& result : results)
+        if (result.kind == InfoRow::failed)
+            ++faults;
+
+    return faults;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "analysis/CheckInstances.h"
+#include "analysis/ExtraCheckResult.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ParameterCheck;
+
+/** The extra checks that follow the analysis, run one small step at a time like the analysis: lifecycle
+    (destroying for real, two instances at once), input stress (five kinds of input), parameters, state save
+    and restore, and the real-time safety of processBlock. Every check works on instances of its own from
+    `instances`; the session's instance is never touched. Readers use `results` once finished() is true.
+
+    Message thread only: the owner calls step() from its timer. */
+class ExtraChecks
+{
+public:
+    /** `automatableParameters` is the number of automatable parameters of the plug-in (it sets the number of
+        parameter steps). */
+    ExtraChecks(CheckInstances instances, int automatableParameters);
+    ~ExtraChecks();
+
+    ExtraChecks(const ExtraChecks&) = delete;
+    ExtraChecks& operator=(const ExtraChecks&) = delete;
+
+    /** Runs the next step; true once every step has run (then nothing more happens). */
+    bool step();
+
+    bool finished() const { return stepsDone >= totalSteps; }
+
+    /** The number of failed verdicts (warnings and checks that could not run are not faults). */
+    int faultCount() const;
+
+    int totalSteps = 0;
+    int stepsDone = 0;
+    juce::String stepLabel; // names the step last started
+    std::vector<ExtraCheckResult> results;
+
+private:
+    struct Step
+    {
+        juce::String label;
+        std::function<void()> run;
+    };
+
+    void planSteps(int automatableParameters);
+
+    CheckInstances instances;
+    std::unique_ptr<ParameterCheck> parameterCheck;
+    std::vector<Step> plan;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "analysis/CheckInstances.h"
+#include "analysis/CheckRun.h"
+#include "analysis/ExtraCheckResult.h"
+
+#include <memory>
+#include <vector>
+
+/** The parameter check, run in steps on one instance of its own: every automatable parameter at its minimum,
+    its maximum and three seeded random values (one parameter at a time, the others at their defaults), every
+    parameter at once at the same five kinds of values, and every parameter swept from 0 to 1 with a change at
+    every block, all while processing quiet noise. After a case that gave invalid output the instance is
+    replaced, so that one fault does not spoil the cases after it. Message thread. */
+class ParameterCheck
+{
+public:
+    explicit ParameterCheck(const CheckInstances& instances);
+    ~ParameterCheck();
+
+    ParameterCheck(const ParameterCheck&) = delete;
+    ParameterCheck& operator=(const ParameterCheck&) = delete;
+
+    /** The automatable parameters of a processor (the ones the check moves). */
+    static std::vector<juce::AudioProcessorParameter*>
+    automatableParameters(const juce::AudioProcessor& processor);
+
+    /** One parameter (index among the automatable ones) at min, max and three random values. */
+    void oneAtATime(int index);
+    /** Every automatable parameter at once: all at min, all at max, three sets of random values. */
+    void allAtOnce();
+    /** One parameter swept from 0 to 1 over 16 blocks. */
+    void sweep(int index);
+
+    /** The verdicts: one-at-a-time, all-at-once and sweep, or a single row when the check could not run or
+       the plug-in has no automatable parameter. */
+    std::vector<ExtraCheckResult> results() const;
+
+private:
+    struct Tally
+    {
+        const char* name;
+        int cases = 0;
+        int failed = 0;
+        juce::String firstFailure; // where and with which values
+    };
+
+    bool ensureInstance();
+    void replaceInstance();
+    // Processes noise for `blocks` blocks, calling `beforeBlock` before each; then resets every parameter.
+    void runCase(Tally& tally, const juce::String& what, const std::function<void(int block)>& beforeBlock,
+                 int blocks);
+    ExtraCheckResult verdict(const Tally& tally) const;
+
+    const CheckInstances& instances;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<CheckRun> run;
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    CheckRun::Input noise;
+    bool couldNotCreate = false;
+    Tally single{"Parameters one at a time (min, max, 3 random)", 0, 0, {}};
+    Tally together{"All parameters at once", 0, 0, {}};
+    Tally swept{"Parameter sweep (a change every block)", 0, 0, {}};
+};

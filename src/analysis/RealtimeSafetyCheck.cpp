@@ -1,0 +1,53 @@
+#include "analysis/RealtimeSafetyCheck.h"
+
+#include "analysis/CheckRun.h"
+#include "analysis/ExtraCheckTexts.h"
+
+namespace
+{
+const char* const safetyName = "Real-time safety of processBlock";
+constexpr int blocks = 64;
+
+juce::String callsOver(long calls, int blockCount)
+{
+    return " (" + juce::String(calls) + " calls over " + juce::String(blockCount) + " blocks)";
+}
+} // namespace
+
+ExtraCheckResult checkRealtimeSafety(const CheckInstances& instances)
+{
+    if (!RealtimeCallCounter::isInterposed())
+        return {
+            safetyName, InfoRow::plain, "not measured (the allocator is not interposed in this build)", {}};
+
+    auto instance = instances.create();
+
+    if (instance == nullptr)
+        return ExtraCheckTexts::notRun(safetyName);
+
+    RealtimeCallCounts counts;
+    {
+        CheckRun run(*instance, false);
+        run.countCalls(true);
+        run.processBlocks(noiseInput(0.1f, 41), blocks);
+        counts = run.calls();
+    }
+
+    instances.letGo(std::move(instance));
+
+    if (counts.allocations > 0 && counts.blockingLocks > 0)
+        return {safetyName, InfoRow::warning, "allocates in processBlock",
+                callsOver(counts.allocations, blocks) + "; takes blocking locks" +
+                    callsOver(counts.blockingLocks, blocks)};
+
+    if (counts.allocations > 0)
+        return {safetyName, InfoRow::warning, "allocates in processBlock",
+                callsOver(counts.allocations, blocks)};
+
+    if (counts.blockingLocks > 0)
+        return {safetyName, InfoRow::warning, "takes blocking locks in processBlock",
+                callsOver(counts.blockingLocks, blocks)};
+
+    return {safetyName, InfoRow::passed, "no allocation and no blocking lock in processBlock",
+            " (" + juce::String(blocks) + " blocks)"};
+}

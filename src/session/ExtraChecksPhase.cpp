@@ -1,0 +1,63 @@
+#include "session/ExtraChecksPhase.h"
+
+#include "analysis/ExtraChecksReport.h"
+#include "app/LanguageTable.h"
+#include "app/Palette.h"
+#include "session/LoadConstants.h"
+#include "session/ProbeDrive.h"
+#include "session/SessionLog.h"
+#include "session/SharedInstance.h"
+
+namespace
+{
+CheckInstances sessionInstances(juce::AudioPluginFormatManager& formatManager,
+                                const juce::PluginDescription& description)
+{
+    return {[&formatManager, description]
+            {
+                juce::String ignoredError;
+                return formatManager.createPluginInstance(description, loadSampleRate, loadBlockSize,
+                                                          ignoredError);
+            },
+            [](std::unique_ptr<juce::AudioPluginInstance> instance)
+            {
+                // The shared pointer goes at once, which hands the instance to the graveyard.
+                makeSharedInstance(std::move(instance));
+            }};
+}
+} // namespace
+
+ExtraChecksPhase::ExtraChecksPhase(juce::AudioPluginFormatManager& formatManager,
+                                   const juce::PluginDescription& description, int automatableParameters)
+    : checks(sessionInstances(formatManager, description), automatableParameters)
+{
+    progressBar.setColour(juce::ProgressBar::backgroundColourId, juce::Colour(Palette::panel));
+    progressBar.setColour(juce::ProgressBar::foregroundColourId, juce::Colour(Palette::blue));
+    progressBar.setTextToDisplay(tr("Extra checks"));
+    SessionLog::get().log("CHECK", "extra checks: " + juce::String(checks.totalSteps) + " steps");
+}
+
+void ExtraChecksPhase::tick(double budgetMs)
+{
+    if (checks.finished())
+        return;
+
+    const auto outcome = runProbeSteps(
+        checks, budgetMs, [] { return juce::Time::getMillisecondCounterHiRes(); },
+        [](const juce::String& line) { SessionLog::get().log("CHECK", line); });
+
+    progress = analysisProgress(checks.stepsDone, checks.totalSteps);
+    progressBar.setTextToDisplay(tr("Extra checks") + "  " + juce::String(checks.stepsDone) + " / " +
+                                 juce::String(checks.totalSteps));
+
+    if (!outcome.finished)
+        return;
+
+    for (const auto& result : checks.results)
+        SessionLog::get().log("CHECK", extraCheckLogText(result));
+
+    SessionLog::get().log("CHECK", "extra checks done: " + juce::String(checks.faultCount()) + " failed");
+
+    if (onFinished)
+        onFinished();
+}

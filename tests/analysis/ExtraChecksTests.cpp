@@ -1,0 +1,242 @@
+#include "analysis/ExtraChecks.h"
+#include "analysis/ExtraChecksReport.h"
+#include "platform/RealtimeCallCounter.h"
+
+#include "support/FixtureHost.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+namespace
+{
+// Instances of one fixture bundle made as the program makes them, deleted at once when a check lets go.
+struct FixtureInstances
+{
+    explicit FixtureInstances(const juce::String& name)
+    {
+        const auto found = host.describe(name);
+
+        if (!found.empty())
+            description = found.front();
+    }
+
+    CheckInstances instances()
+    {
+        return {[this]
+                {
+                    juce::String error;
+                    return host.formats().createPluginInstance(description, 48000.0, 512, error);
+                },
+                {}};
+    }
+
+    FixtureHost host;
+    juce::PluginDescription description;
+};
+
+// The whole set of checks on one fixture, step by step as the session runs them.
+std::vector<ExtraCheckResult> checkFixture(const juce::String& name, int automatableParameters)
+{
+    FixtureInstances fixture(name);
+    ExtraChecks checks(fixture.instances(), automatableParameters);
+    int steps = 0;
+
+    while (!checks.step())
+        ++steps;
+
+    EXPECT_EQ(steps + 1, checks.totalSteps);
+    EXPECT_EQ(checks.stepLabel, "done");
+    return checks.results;
+}
+
+struct FaultCase
+{
+    const char* fixture;
+    int parameters;
+    // The rows that must not pass, with their kind and a piece of their phrase and detail; every other row
+    // must pass.
+    std::vector<std::tuple<const char*, int, const char*>> flagged;
+    bool othersPass = true;
+};
+
+std::ostream& operator<<(std::ostream& stream, const FaultCase& c)
+{
+    return stream << c.fixture;
+}
+
+class ExtraChecksOnFixtures : public testing::TestWithParam<FaultCase>
+{
+};
+
+TEST_P(ExtraChecksOnFixtures, FlagExactlyTheFaultsOfTheFixture)
+{
+    const auto& c = GetParam();
+    const auto results = checkFixture(c.fixture, c.parameters);
+    ASSERT_EQ(results.size(), c.parameters > 0 ? 12u : 10u);
+
+    int faults = 0;
+
+    for (const auto& result : results)
+    {
+        const auto text = extraCheckLogText(result);
+        const auto flagged = std::find_if(c.flagged.begin(), c.flagged.end(),
+                                          [&](const auto& f) { return result.name == std::get<0>(f); });
+
+        if (result.kind == InfoRow::failed)
+            ++faults;
+
+        if (flagged != c.flagged.end())
+        {
+            EXPECT_EQ(result.kind, std::get<1>(*flagged)) << text;
+            EXPECT_TRUE(text.contains(std::get<2>(*flagged))) << text;
+        }
+        else if (c.othersPass)
+        {
+            EXPECT_EQ(result.kind, InfoRow::passed) << text;
+        }
+    }
+
+    for (const auto& f : c.flagged)
+        EXPECT_TRUE(std::any_of(results.begin(), results.end(),
+                                [&](const ExtraCheckResult& r) { return r.name == std::get<0>(f); }))
+            << std::get<0>(f);
+
+    if (c.othersPass)
+    {
+        EXPECT_EQ(faults,
+                  (int)std::count_if(c.flagged.begin(), c.flagged.end(),
+                                     [](const auto& f) { return std::get<1>(f) == InfoRow::failed; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExtraChecksOnFixtures,
+    testing::Values(
+        FaultCase{"Gain", 0, {}}, FaultCase{"Editor", 1, {}},
+        // Once one instance has been destroyed every later one is broken, so only the first verdict is asked.
+        FaultCase{"Fragile",
+                  0,
+                  {{"Destroyed, then a new instance", InfoRow::failed,
+                    "NaN / Inf / huge value in the output (first at block 0, channel 1, sample 0: NaN"}},
+                  false},
+        FaultCase{
+            "LoudFault",
+            0,
+            {{"Full-scale noise (1.0)", InfoRow::failed,
+              "FAILED   NaN / Inf / huge value in the output (first at "},
+             {"Full-scale impulse", InfoRow::failed, "(first at block 0, channel 1, sample 0: 2000000.0)"}}},
+        FaultCase{
+            "LevelFault",
+            1,
+            {{"Parameters one at a time (min, max, 3 random)", InfoRow::failed,
+              "with parameter 'Level' at maximum (1); 1 of 5 cases failed"},
+             {"All parameters at once", InfoRow::failed, "with every parameter at maximum (1)"},
+             {"Parameter sweep (a change every block)", InfoRow::failed,
+              "(first at block 15, channel 1, sample 0: NaN) with parameter 'Level' swept from 0 to 1"}}},
+        FaultCase{"StateLoss",
+                  1,
+                  {{"State save and restore", InfoRow::failed,
+                    "a parameter value was not restored ('Level' is 1, was "}}},
+        FaultCase{"Allocating",
+                  0,
+                  {{"Real-time safety of processBlock", InfoRow::warning,
+                    "WARNING   allocates in processBlock (64 calls over 64 blocks)"}}}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.fixture); });
+
+TEST(ExtraChecks, PassOnAPluginWithoutParametersWithOneParameterRow)
+{
+    const auto results = checkFixture("Gain", 0);
+    std::vector<InfoRow> rows;
+    appendExtraCheckRows(rows, results, false);
+
+    ASSERT_EQ(rows.size(), results.size() + 1);
+    EXPECT_EQ(rows[0].key, "Extra checks");
+    EXPECT_EQ(rows[0].kind, InfoRow::heading);
+    EXPECT_EQ(rows[8].key, "Parameters one at a time (min, max, 3 random)");
+    EXPECT_EQ(rows[8].value, "OK   no automatable parameters");
+    EXPECT_EQ(rows[10].value, "OK   no allocation and no blocking lock in processBlock (64 blocks)")
+        << "the host side of processBlock itself must neither allocate nor lock";
+}
+
+TEST(ExtraChecksReport, WritesTheVerdictWordThePhraseAndTheDetail)
+{
+    const std::vector<ExtraCheckResult> results{
+        {"DC 0.5", InfoRow::passed, "output valid", " (64 blocks)"},
+        {"Full-scale noise (1.0)", InfoRow::failed, "NaN / Inf / huge value in the output",
+         " (first at block 1)"},
+        {"Real-time safety of processBlock", InfoRow::warning, "allocates in processBlock",
+         " (3 calls over 64 blocks)"},
+        {"State save and restore",
+         InfoRow::plain,
+         "not run: no new instance of the plug-in could be created",
+         {}},
+    };
+    std::vector<InfoRow> rows;
+    appendExtraCheckRows(rows, results, false);
+
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1].value, "OK   output valid (64 blocks)");
+    EXPECT_EQ(rows[2].value, "FAILED   NaN / Inf / huge value in the output (first at block 1)");
+    EXPECT_EQ(rows[3].value, "WARNING   allocates in processBlock (3 calls over 64 blocks)");
+    EXPECT_EQ(rows[4].value, "not run: no new instance of the plug-in could be created");
+
+    for (size_t i = 0; i < results.size(); ++i)
+        EXPECT_EQ(rows[i + 1].kind, results[i].kind);
+
+    EXPECT_EQ(extraCheckLogText(results[1]),
+              "Full-scale noise (1.0): FAILED   NaN / Inf / huge value in the output (first at block 1)");
+}
+
+TEST(ExtraChecks, WithoutInstancesEveryCheckSaysItDidNotRunAndNothingIsAFault)
+{
+    ExtraChecks checks({[] { return std::unique_ptr<juce::AudioPluginInstance>(); }, {}}, 2);
+
+    while (!checks.step())
+    {
+    }
+
+    ASSERT_FALSE(checks.results.empty());
+    EXPECT_EQ(checks.faultCount(), 0);
+
+    for (const auto& result : checks.results)
+    {
+        EXPECT_NE(result.kind, InfoRow::failed) << result.name;
+        EXPECT_TRUE(result.phrase.startsWith("not run") || result.phrase.startsWith("not measured"))
+            << result.phrase;
+    }
+}
+
+// Opaque to the optimiser, so that the allocation really happens.
+void* (*volatile allocate)(size_t) = std::malloc;
+
+TEST(RealtimeCallCounter, CountsTheAllocationsAndLocksOfTheCallingThreadOnlyWhileCounting)
+{
+    ASSERT_TRUE(RealtimeCallCounter::isInterposed());
+    std::mutex mutex;
+
+    RealtimeCallCounter::start();
+    std::free(allocate(100));
+    delete[] new char[64];
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+    }
+    std::thread other([&] { std::free(allocate(10)); });
+    other.join();
+    const auto counted = RealtimeCallCounter::stop();
+
+    // Starting the other thread allocates on this one too; its own allocation is not counted.
+    EXPECT_GE(counted.allocations, 2);
+    EXPECT_GE(counted.blockingLocks, 1);
+
+    RealtimeCallCounter::start();
+    const auto quiet = RealtimeCallCounter::stop();
+    EXPECT_EQ(quiet.allocations, 0);
+    EXPECT_EQ(quiet.blockingLocks, 0);
+
+    std::free(allocate(100));
+    const auto afterStop = RealtimeCallCounter::stop();
+    EXPECT_EQ(afterStop.allocations, 0) << "nothing is counted once stopped";
+}
+} // namespace
