@@ -88,7 +88,9 @@ extern "C"
 
     void* malloc(size_t size) noexcept
     {
-        allocatorSeen.store(true, std::memory_order_relaxed);
+        if (!allocatorSeen.load(std::memory_order_relaxed))
+            allocatorSeen.store(true, std::memory_order_relaxed);
+
         countAllocation();
         return __libc_malloc(size);
     }
