@@ -7,6 +7,7 @@ namespace
 {
 const char* const safetyName = "Real-time safety of processBlock";
 constexpr int blocks = 64;
+constexpr int uncountedBlocks = 2; // JUCE's side sizes its lists of channel pointers in the first block
 
 juce::String callsOver(long calls, int blockCount)
 {
@@ -28,8 +29,10 @@ ExtraCheckResult checkRealtimeSafety(const CheckInstances& instances)
     RealtimeCallCounts counts;
     {
         CheckRun run(*instance, false);
+        const auto noise = noiseInput(0.1f, 41);
+        run.processBlocks(noise, uncountedBlocks);
         run.countCalls(true);
-        run.processBlocks(noiseInput(0.1f, 41), blocks);
+        run.processBlocks(noise, blocks);
         counts = run.calls();
     }
 

@@ -27,9 +27,17 @@ inline void countAllocation()
         ++threadCounts.allocations;
 }
 
-inline void countBlockingLock()
+extern "C" char __executable_start; // the linker's marks around the program's own code
+extern "C" char etext;
+
+// The program's own code (JUCE's side of processBlock among it) takes uncontended locks of its own, for
+// example around its event lists; only lock calls made from outside it, from a plug-in module or a library it
+// called, are counted.
+inline void countBlockingLock(const void* caller)
 {
-    if (threadCounts.counting)
+    const auto* code = static_cast<const char*>(caller);
+
+    if (threadCounts.counting && (code < &__executable_start || code >= &etext))
         ++threadCounts.blockingLocks;
 }
 
@@ -155,35 +163,35 @@ extern "C"
     int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept
     {
         static std::atomic<void*> next{nullptr};
-        countBlockingLock();
+        countBlockingLock(__builtin_return_address(0));
         return nextDefinition<int (*)(pthread_mutex_t*)>(next, "pthread_mutex_lock")(mutex);
     }
 
     int pthread_rwlock_rdlock(pthread_rwlock_t* lock) noexcept
     {
         static std::atomic<void*> next{nullptr};
-        countBlockingLock();
+        countBlockingLock(__builtin_return_address(0));
         return nextDefinition<int (*)(pthread_rwlock_t*)>(next, "pthread_rwlock_rdlock")(lock);
     }
 
     int pthread_rwlock_wrlock(pthread_rwlock_t* lock) noexcept
     {
         static std::atomic<void*> next{nullptr};
-        countBlockingLock();
+        countBlockingLock(__builtin_return_address(0));
         return nextDefinition<int (*)(pthread_rwlock_t*)>(next, "pthread_rwlock_wrlock")(lock);
     }
 
     int sem_wait(sem_t* semaphore)
     {
         static std::atomic<void*> next{nullptr};
-        countBlockingLock();
+        countBlockingLock(__builtin_return_address(0));
         return nextDefinition<int (*)(sem_t*)>(next, "sem_wait")(semaphore);
     }
 
     int pthread_cond_wait(pthread_cond_t* condition, pthread_mutex_t* mutex)
     {
         static std::atomic<void*> next{nullptr};
-        countBlockingLock();
+        countBlockingLock(__builtin_return_address(0));
         return nextDefinition<int (*)(pthread_cond_t*, pthread_mutex_t*)>(next, "pthread_cond_wait")(
             condition, mutex);
     }
@@ -192,7 +200,7 @@ extern "C"
                                const struct timespec* until)
     {
         static std::atomic<void*> next{nullptr};
-        countBlockingLock();
+        countBlockingLock(__builtin_return_address(0));
         return nextDefinition<int (*)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*)>(
             next, "pthread_cond_timedwait")(condition, mutex, until);
     }

@@ -20,6 +20,11 @@ struct RealtimeCallCounts
     that the wrappers win over the C library's (see src/platform/CMakeLists.txt). A sanitizer build keeps the
     sanitizer's allocator and counts nothing (isInterposed() is false).
 
+    Lock calls made by the program's own code (its address range, between the linker's __executable_start
+    and etext) are left out: JUCE's side of processBlock takes uncontended locks around its event lists in
+    every block. Allocations are not filtered so (they mostly come through libstdc++'s operator new); JUCE's
+    side allocates only in the first block after a prepare, which the checks leave uncounted.
+
     Not seen: allocations by other threads of the plug-in, memory taken with mmap directly, spin locks and raw
     futex calls. Every operation is for the calling thread only and neither allocates nor locks. */
 class RealtimeCallCounter

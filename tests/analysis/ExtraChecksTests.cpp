@@ -211,7 +211,7 @@ TEST(ExtraChecks, WithoutInstancesEveryCheckSaysItDidNotRunAndNothingIsAFault)
 // Opaque to the optimiser, so that the allocation really happens.
 void* (*volatile allocate)(size_t) = std::malloc;
 
-TEST(RealtimeCallCounter, CountsTheAllocationsAndLocksOfTheCallingThreadOnlyWhileCounting)
+TEST(RealtimeCallCounter, CountsTheAllocationsOfTheCallingThreadOnlyWhileCountingAndNotTheProgramsOwnLocks)
 {
     ASSERT_TRUE(RealtimeCallCounter::isInterposed());
     std::mutex mutex;
@@ -228,7 +228,7 @@ TEST(RealtimeCallCounter, CountsTheAllocationsAndLocksOfTheCallingThreadOnlyWhil
 
     // Starting the other thread allocates on this one too; its own allocation is not counted.
     EXPECT_GE(counted.allocations, 2);
-    EXPECT_GE(counted.blockingLocks, 1);
+    EXPECT_EQ(counted.blockingLocks, 0) << "a lock taken by the program's own code is not the plug-in's";
 
     RealtimeCallCounter::start();
     const auto quiet = RealtimeCallCounter::stop();
