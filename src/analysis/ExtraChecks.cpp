@@ -25,8 +25,27 @@ void ExtraChecks::planSteps(int automatableParameters)
     add("two instances at once", [this] { return checkTwoInstances(instances); });
 
     for (const auto& stressCase : stressCases())
-        add(juce::String(stressCase.name).toLowerCase(),
-            [this, &stressCase] { return checkStressCase(instances, stressCase); });
+    {
+        const int slices = StressCaseRun::slicesOf(stressCase);
+        const auto label = juce::String(stressCase.name).toLowerCase();
+
+        for (int slice = 0; slice < slices; ++slice)
+            plan.push_back(
+                {slices > 1 ? label + " " + juce::String(slice + 1) + "/" + juce::String(slices) : label,
+                 [this, &stressCase, slice, slices]
+                 {
+                     if (slice == 0)
+                         stressRun = std::make_unique<StressCaseRun>(instances, stressCase);
+
+                     stressRun->processSlice();
+
+                     if (slice == slices - 1)
+                     {
+                         results.push_back(stressRun->result());
+                         stressRun.reset();
+                     }
+                 }});
+    }
 
     const auto parameters = juce::String(automatableParameters);
     plan.push_back({"parameters", [this] { parameterCheck = std::make_unique<ParameterCheck>(instances); }});

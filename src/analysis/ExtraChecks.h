@@ -8,6 +8,7 @@
 #include <vector>
 
 class ParameterCheck;
+class StressCaseRun;
 
 /** The extra checks that follow the analysis, run one small step at a time like the analysis: lifecycle
     (destroying for real, two instances at once), input stress (five kinds of input), parameters, state save
@@ -49,6 +50,7 @@ private:
     void planSteps(int automatableParameters);
 
     CheckInstances instances;
+    std::unique_ptr<StressCaseRun> stressRun;
     std::unique_ptr<ParameterCheck> parameterCheck;
     std::vector<Step> plan;
 };

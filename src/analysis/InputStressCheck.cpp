@@ -2,6 +2,7 @@
 
 #include "analysis/ExtraCheckTexts.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -91,30 +92,55 @@ const std::vector<StressCase>& stressCases()
     return cases;
 }
 
-ExtraCheckResult checkStressCase(const CheckInstances& instances, const StressCase& stressCase)
+StressCaseRun::StressCaseRun(const CheckInstances& instancesToUse, const StressCase& caseToRun)
+    : instances(instancesToUse), stressCase(caseToRun)
 {
-    auto instance = instances.create();
+}
 
-    if (instance == nullptr)
-        return ExtraCheckTexts::notRun(stressCase.name);
+StressCaseRun::~StressCaseRun()
+{
+    run.reset();
+    instances.letGo(std::move(instance));
+}
 
-    ExtraCheckResult result;
+int StressCaseRun::slicesOf(const StressCase& stressCase)
+{
+    return (stressCase.blocks + sliceBlocks - 1) / sliceBlocks;
+}
+
+void StressCaseRun::processSlice()
+{
+    if (run == nullptr && !couldNotCreate)
     {
-        CheckRun run(*instance, false);
-        run.processBlocks(stressCase.makeInput(), stressCase.blocks);
-        const auto& scan = run.scan();
+        instance = instances.create();
+        couldNotCreate = instance == nullptr;
 
-        if (!scan.valid())
-            result = ExtraCheckTexts::validityResult(stressCase.name, false, scan.firstInvalid(), {});
-        else if (scan.subnormalCount() > 0 && !stressCase.subnormalOutputExpected)
-            result = {stressCase.name, InfoRow::warning, "subnormal values in the output",
-                      " (" + juce::String(scan.subnormalCount()) + " samples, " +
-                          scan.firstSubnormal().substring(2)};
-        else
-            result = ExtraCheckTexts::validityResult(stressCase.name, true, {},
-                                                     " (" + juce::String(run.blocksDone()) + " blocks)");
+        if (instance != nullptr)
+        {
+            run = std::make_unique<CheckRun>(*instance, false);
+            input = stressCase.makeInput();
+        }
     }
 
-    instances.letGo(std::move(instance));
-    return result;
+    if (run != nullptr)
+        run->processBlocks(input, std::min(sliceBlocks, stressCase.blocks - run->blocksDone()));
+}
+
+ExtraCheckResult StressCaseRun::result() const
+{
+    if (run == nullptr)
+        return ExtraCheckTexts::notRun(stressCase.name);
+
+    const auto& scan = run->scan();
+
+    if (!scan.valid())
+        return ExtraCheckTexts::validityResult(stressCase.name, false, scan.firstInvalid(), {});
+
+    if (scan.subnormalCount() > 0 && !stressCase.subnormalOutputExpected)
+        return {stressCase.name, InfoRow::warning, "subnormal values in the output",
+                " (" + juce::String(scan.subnormalCount()) + " samples, " +
+                    scan.firstSubnormal().substring(2)};
+
+    return ExtraCheckTexts::validityResult(stressCase.name, true, {},
+                                           " (" + juce::String(run->blocksDone()) + " blocks)");
 }

@@ -4,6 +4,7 @@
 #include "analysis/CheckRun.h"
 #include "analysis/ExtraCheckResult.h"
 
+#include <memory>
 #include <vector>
 
 /** One kind of demanding input: full-scale noise, a long silence before noise, DC, one full-scale impulse,
@@ -19,6 +20,35 @@ struct StressCase
 /** The five cases, in check order. */
 const std::vector<StressCase>& stressCases();
 
-/** Runs one case on a new instance: NaN, infinity and huge values fail; subnormal output is a warning (it
-    costs time on most processors) except where the input itself is subnormal. Message thread. */
-ExtraCheckResult checkStressCase(const CheckInstances& instances, const StressCase& stressCase);
+/** One case on a new instance, run in slices of a few blocks so that a costly plug-in never holds the message
+    thread long: NaN, infinity and huge values fail; subnormal output is a warning (it costs time on most
+    processors) except where the input itself is subnormal. Message thread. */
+class StressCaseRun
+{
+public:
+    /** Blocks of one slice. */
+    static constexpr int sliceBlocks = 8;
+
+    StressCaseRun(const CheckInstances& instances, const StressCase& stressCase);
+    ~StressCaseRun();
+
+    StressCaseRun(const StressCaseRun&) = delete;
+    StressCaseRun& operator=(const StressCaseRun&) = delete;
+
+    /** The number of slices the case takes. */
+    static int slicesOf(const StressCase& stressCase);
+
+    /** Processes the next slice (the first one creates the instance). */
+    void processSlice();
+
+    /** The verdict once every slice has run. */
+    ExtraCheckResult result() const;
+
+private:
+    const CheckInstances& instances;
+    const StressCase& stressCase;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<CheckRun> run;
+    CheckRun::Input input;
+    bool couldNotCreate = false;
+};
