@@ -67,11 +67,12 @@ TEST(SessionExtraChecks, RunAfterTheReadyStateAndEndTheInfoReportWithTheirSectio
     EXPECT_EQ(loud->kind, InfoRow::failed);
     EXPECT_EQ(KeyValueList::colourOfKind(loud->kind), 0xffff4d4du) << "a failed check is red";
 
+    const auto total = juce::String(page.getExtraChecks()->getChecks().totalSteps);
     const auto checkLines = taggedTexts(session.logFile(), "CHECK");
     ASSERT_FALSE(checkLines.isEmpty());
-    EXPECT_TRUE(checkLines.contains("1/12 destroyed, then a new instance"))
+    EXPECT_TRUE(checkLines.contains("1/" + total + " destroyed, then a new instance"))
         << checkLines.joinIntoString("\n");
-    EXPECT_TRUE(checkLines.contains("12/12 done"));
+    EXPECT_TRUE(checkLines.contains(total + "/" + total + " done"));
     EXPECT_TRUE(checkLines.contains("extra checks done: 2 failed"));
     EXPECT_TRUE(
         checkLines.joinIntoString("\n").contains("Full-scale impulse: FAILED   NaN / Inf / huge value in the "
