@@ -96,6 +96,10 @@ void Automation::timerCallback()
         sourcesPhase(*session, now, elapsed);
         break;
     default:
+        // The checks after the analysis run on instances of their own; the report waits for their verdicts.
+        if (session->getExtraChecks() != nullptr && !session->getExtraChecks()->finished())
+            break;
+
         report.timing.reportSeconds = now;
         reportPhase(*session);
         break;
@@ -269,7 +273,11 @@ void Automation::reportPhase(SessionComponent& session)
     report.topLevelWindowsAfterEditor = juce::TopLevelWindow::getNumTopLevelWindows();
     readSessionFigures(session, report);
 
-    const bool faults = report.probe != nullptr && !probeFaults(*report.probe).isEmpty();
+    if (session.getExtraChecks() != nullptr)
+        report.extraChecks = &session.getExtraChecks()->getChecks();
+
+    const bool faults = (report.probe != nullptr && !probeFaults(*report.probe).isEmpty()) ||
+                        (report.extraChecks != nullptr && report.extraChecks->faultCount() > 0);
     report.exitCode = options.failOnFaults && faults ? faultsFound : reportWritten;
 
     auto error = replaceFileWithText(options.outFolder.getChildFile("report.json"), reportJsonText(report));

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+class ExtraChecks;
 class PluginProbe;
 
 /** Everything an automation run reports, gathered once at its end. report.txt and report.json are both
@@ -34,8 +35,9 @@ struct AutomationReport
     int exitCode = 0;
     juce::String failure; // the failure line of a run that did not get to its report, else empty
 
-    const PluginProbe* probe = nullptr; // the finished analysis; null when the run never got one
-    bool hasSession = false;            // a session page existed (the fields below are meaningful)
+    const PluginProbe* probe = nullptr;       // the finished analysis; null when the run never got one
+    const ExtraChecks* extraChecks = nullptr; // the finished checks after the analysis; null without them
+    bool hasSession = false;                  // a session page existed (the fields below are meaningful)
 
     juce::String driverName; // "--driver", empty when not given
     bool driverSelected = false;

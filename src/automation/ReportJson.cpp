@@ -1,5 +1,6 @@
 #include "automation/ReportJson.h"
 
+#include "analysis/ExtraChecks.h"
 #include "analysis/InfoReport.h"
 #include "analysis/PluginProbe.h"
 #include "automation/ProbeFaults.h"
@@ -179,6 +180,22 @@ juce::var analysisOf(const PluginProbe& p)
         .set("faults", strings(faults));
 }
 
+// The verdicts of the checks after the analysis; a failed one is a fault, a warning is not.
+juce::var extraChecksOf(const ExtraChecks& checks)
+{
+    return Object()
+        .set("faults", checks.faultCount())
+        .set("results", arrayOf(checks.results,
+                                [](const ExtraCheckResult& r) -> juce::var
+                                {
+                                    return Object()
+                                        .set("name", r.name)
+                                        .set("kind", kindName(r.kind))
+                                        .set("phrase", r.phrase)
+                                        .set("detail", r.detail);
+                                }));
+}
+
 juce::var engineOf(const AutomationReport& r)
 {
     const auto& p = r.ports;
@@ -238,6 +255,9 @@ juce::var buildReportJson(const AutomationReport& report)
 
     if (report.probe != nullptr)
         root.set("plugin", pluginOf(*report.probe)).set("analysis", analysisOf(*report.probe));
+
+    if (report.extraChecks != nullptr)
+        root.set("extraChecks", extraChecksOf(*report.extraChecks));
 
     if (report.hasSession && report.failure.isEmpty())
     {

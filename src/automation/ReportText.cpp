@@ -1,5 +1,7 @@
 #include "automation/ReportText.h"
 
+#include "analysis/ExtraChecks.h"
+#include "analysis/ExtraChecksReport.h"
 #include "analysis/InfoReport.h"
 #include "analysis/PluginProbe.h"
 #include "channels/SpeakerSlots.h"
@@ -11,9 +13,14 @@ const char* okOrDash(bool ok)
     return ok ? "OK" : "-";
 }
 
-void addInfo(juce::String& text, const PluginProbe& probe)
+void addInfo(juce::String& text, const PluginProbe& probe, const ExtraChecks* extraChecks)
 {
-    for (const auto& row : buildInfoRows(probe, true, false))
+    auto rows = buildInfoRows(probe, true, false);
+
+    if (extraChecks != nullptr)
+        appendExtraCheckRows(rows, extraChecks->results, false);
+
+    for (const auto& row : rows)
     {
         if (row.kind == InfoRow::heading)
             text << "\n== " << row.key << " ==\n";
@@ -45,7 +52,7 @@ juce::String buildReportText(const AutomationReport& report)
 
     if (report.probe != nullptr)
     {
-        addInfo(text, *report.probe);
+        addInfo(text, *report.probe, report.extraChecks);
         addLayouts(text, *report.probe);
     }
 
