@@ -317,3 +317,30 @@ TEST(AutomationEndToEnd, ZamCompReportReadsWithJq)
     const auto output = jq.readAllProcessOutput();
     EXPECT_EQ(jq.getExitCode(), 0u) << output;
 }
+
+TEST(AutomationEndToEnd, WaitsForTheExtraChecksAndCountsOnlyTheirFailuresAsFaults)
+{
+    struct Case
+    {
+        const char* fixture;
+        int exitCode; // with --fail-on-faults
+        int faults;
+        const char* flaggedLine; // report.txt line of the flagged check
+    };
+    for (const auto c :
+         {Case{"LoudFault", 5, 2, "Full-scale impulse: FAILED   NaN / Inf / huge value in the output"},
+          Case{"Allocating", 0, 0, "Real-time safety of processBlock: WARNING   allocates in processBlock"}})
+    {
+        AutomationRun run(
+            {"--auto", AutomationRun::fixture(c.fixture), "--seconds", "0", "--fail-on-faults"});
+        ASSERT_EQ(run.exitCode(), c.exitCode) << c.fixture << run.errorText();
+
+        EXPECT_TRUE(lineStartingWith(run.reportLines(), c.flaggedLine).isNotEmpty()) << c.fixture;
+
+        const auto json = run.reportJson();
+        EXPECT_FALSE((bool)json["analysis"]["hasFaults"]) << c.fixture << ": the analysis itself passes";
+        const auto checks = json["extraChecks"];
+        EXPECT_EQ((int)checks["faults"], c.faults) << c.fixture;
+        EXPECT_EQ(checks["results"].size(), 10) << c.fixture;
+    }
+}
