@@ -37,11 +37,11 @@ TEST(SessionExtraChecks, RunAfterTheReadyStateAndEndTheInfoReportWithTheirSectio
     SessionPageFixture session;
     session.open(session.fixture("LoudFault"));
     auto& page = *session.page;
-    page.stopTimer(); // the test runs the ticks itself
+    page.stopTimer(); // the test runs the ready state's ticks itself
     ASSERT_TRUE(session.waitForInstance());
 
-    while (page.getState() == SessionComponent::analysing)
-        page.timerCallback();
+    // The analysis runs on turns of the message loop.
+    ASSERT_TRUE(pumpUntil([&] { return page.getState() != SessionComponent::analysing; }, 120000));
 
     ASSERT_EQ(page.getState(), SessionComponent::ready);
     ASSERT_NE(page.getExtraChecks(), nullptr) << "the checks start with the ready state";
