@@ -6,6 +6,7 @@
 // graveyard does it seconds later. One iteration of a rate or block-size benchmark runs every value of its
 // list once; the "per step" counter is the average wall time of one step. Times are wall-clock times, as the
 // session page's 14 ms budget per timer tick is.
+#include "BenchProgram.h"
 #include "analysis/NoiseTest.h"
 #include "analysis/PluginProbe.h"
 
@@ -15,16 +16,13 @@
 
 namespace
 {
-// Lives in main(), inside the JUCE initialiser's lifetime.
-juce::AudioPluginFormatManager* formatManager = nullptr;
-
 class BundleUnderTest
 {
 public:
     explicit BundleUnderTest(const juce::File& bundle)
     {
         juce::OwnedArray<juce::PluginDescription> found;
-        formatManager->getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
+        benchFormats().getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
 
         if (!found.isEmpty())
         {
@@ -53,7 +51,7 @@ public:
     std::unique_ptr<juce::AudioPluginInstance> create()
     {
         juce::String error;
-        return formatManager->createPluginInstance(description, 48000.0, 512, error);
+        return benchFormats().createPluginInstance(description, 48000.0, 512, error);
     }
 
 private:
@@ -298,14 +296,5 @@ void registerAll()
 // The probe runs on the message thread; this thread is it.
 int main(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-    formatManager = &formats;
-
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarkProgram(argc, argv, registerAll);
 }
