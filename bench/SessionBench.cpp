@@ -1,7 +1,8 @@
 // Wall time from opening a session page to its ready text, for the Gain fixture and five zam-plugins: the
 // asynchronous creation, then the analysis in slices of at most 14 ms on turns of the message loop, exactly
-// as a user sees it. The "load ms" counter is the part until the instance arrived; "work ms" is the time the
-// page spent creating the instance and running analysis steps, the floor the wall time cannot go below.
+// as a user sees it. "wall ms" is the time from opening to the ready text (the benchmark's own time also
+// counts closing the page); "load ms" is the part until the instance arrived; "work ms" is the time the page
+// spent creating the instance and running analysis steps, the floor the wall time cannot go below.
 //
 // The message loop runs as in the program, so released instances are deleted by the graveyard while later
 // iterations run. Logging follows the user's setting in a throw-away home folder (on by default).
@@ -38,6 +39,7 @@ void openToReady(benchmark::State& state, const juce::String& bundlePath)
 
     const auto description = *found[0];
     const auto readyText = readyStatusText();
+    double wallMs = 0.0;
     double loadMs = 0.0;
     double workMs = 0.0;
 
@@ -55,9 +57,11 @@ void openToReady(benchmark::State& state, const juce::String& bundlePath)
         }
 
         runMessageLoopUntil([&] { return page.getStatusLabel().getText() == readyText; });
+        wallMs += now() - start;
         workMs += page.getProbe()->loadMs + page.getAnalysisWorkMs();
     }
 
+    state.counters["wall ms"] = benchmark::Counter(wallMs, benchmark::Counter::kAvgIterations);
     state.counters["load ms"] = benchmark::Counter(loadMs, benchmark::Counter::kAvgIterations);
     state.counters["work ms"] = benchmark::Counter(workMs, benchmark::Counter::kAvgIterations);
 }

@@ -7,7 +7,11 @@
 
 namespace
 {
-constexpr size_t streamBufferBytes = 16384;
+// Unbuffered: every write goes straight to the file, so a line is in the file as soon as it is written, even
+// if the process dies on the next instruction. No flush after a line: JUCE's flush also syncs the file to the
+// disk (fsync), which survives nothing more than a plain write does when only the process ends, and costs
+// milliseconds a line on a busy disk (hundreds of lines at the end of an analysis).
+constexpr size_t streamBufferBytes = 0;
 const unsigned char byteOrderMark[] = {0xef, 0xbb, 0xbf};
 
 // A file name holds at most 255 bytes; the rest of a log file's name takes at most 32 of them ("Korvane_",
@@ -144,7 +148,6 @@ void SessionLog::writeLine(const juce::String& tag, const juce::String& text)
 
     const auto line = lineFor(environment.now(), tag, text);
     stream->write(line.toRawUTF8(), line.getNumBytesAsUTF8());
-    stream->flush();
 }
 
 void SessionLog::open()

@@ -164,6 +164,24 @@ TEST_F(SessionLogFiles, SessionFileHasStartLinesAndEndInOrder)
     EXPECT_FALSE(log->isOpen());
 }
 
+// What a crashing plug-in leaves behind: every line is in the file as soon as it is logged, while the file is
+// still open.
+TEST_F(SessionLogFiles, EachLineIsInTheOpenFileAsSoonAsItIsLogged)
+{
+    log->beginSession("Gain", "/tmp/Gain.vst3");
+
+    for (const auto* text : {"1/106 layout mono", "2/106 layout stereo"})
+    {
+        log->log("PROBE", text);
+        const auto lines = linesOf(log->currentFile());
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines[lines.size() - 1].endsWith(juce::String("[PROBE] ") + text))
+            << lines.joinIntoString("|");
+    }
+
+    log->shutdown();
+}
+
 TEST_F(SessionLogFiles, SwitchingOffAndOnGivesTwoFilesAndStoresTheSetting)
 {
     log->beginSession("Synth", "synth.vst3");

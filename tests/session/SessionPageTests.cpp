@@ -200,23 +200,20 @@ TEST(SessionAnalysis, DrivesTheProbeToTheReadyStateWithProgressOneExactlyAtTheRe
     const auto firstSlice = stepLines(session.logFile());
     ASSERT_FALSE(firstSlice.isEmpty());
     EXPECT_EQ(firstSlice[0], "1/106 basic info");
-    EXPECT_TRUE(page.getStatusLabel().getText().startsWith("Analysing the plug-in ...  "));
-
     const auto readyText = readyStatusText();
-    bool photographed = false;
+
+    // On an idle machine the Gain fixture's whole analysis may fit in the first slices.
+    if (page.getState() == SessionComponent::analysing)
+    {
+        EXPECT_TRUE(page.getStatusLabel().getText().startsWith("Analysing the plug-in ...  "));
+        saveSnapshot(page, "session_analysing");
+    }
 
     // The slices run on turns of the message loop; this looks at the page between turns.
     for (int turn = 0; turn < 100000 && page.getState() == SessionComponent::analysing; ++turn)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
         EXPECT_EQ(page.getProgress() == 1.0, page.getStatusLabel().getText() == readyText) << "turn " << turn;
-
-        if (page.getState() == SessionComponent::analysing && page.getProbe()->stepsDone >= 90 &&
-            !photographed)
-        {
-            saveSnapshot(page, "session_analysing");
-            photographed = true;
-        }
     }
 
     ASSERT_EQ(page.getState(), SessionComponent::ready);
@@ -224,7 +221,6 @@ TEST(SessionAnalysis, DrivesTheProbeToTheReadyStateWithProgressOneExactlyAtTheRe
     EXPECT_EQ(page.getStatusLabel().getText(), readyText);
     pumpFor(300);
     saveSnapshot(page, "session_ready");
-    EXPECT_TRUE(photographed);
     page.getTabs().setCurrentTabIndex(3);
     saveSnapshot(page, "session_ready_performance_tab");
 
