@@ -6,6 +6,7 @@
 #include "automation/ReportJson.h"
 #include "automation/ReportText.h"
 #include "automation/SessionControls.h"
+#include "selection/PluginFileReader.h"
 #include "session/SessionComponent.h"
 
 #include <iostream>
@@ -126,20 +127,25 @@ void Automation::startPhase(double now)
 
 void Automation::openTarget(double now)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-    for (auto* format : mainComponent->getFormatManager().getFormats())
-        format->findAllTypesForFile(found, options.targetFile.getFullPathName());
+    // The file is read in a child copy of the program: a plug-in that crashes or hangs while it is read ends
+    // the run as a file that could not be opened, and this process has not touched it.
+    PluginFileReading reading;
+    if (options.targetFile.exists())
+        reading = readPluginFile(options.targetFile);
 
-    if (options.pluginIndex < 0 || options.pluginIndex >= found.size())
+    const auto& found = reading.found;
+    if (options.pluginIndex < 0 || options.pluginIndex >= (int)found.size())
     {
-        if (!found.isEmpty())
+        if (reading.outcome != PluginFileReading::described)
+            tellUser(pluginFileReadingWarning(reading, options.targetFile));
+        else if (!found.empty())
             tellUser("the file holds " + juce::String(found.size()) + " plug-in(s); --index " +
                      juce::String(options.pluginIndex) + " is not one of them");
         fail(couldNotOpen, "could not open: " + options.targetFile.getFullPathName());
         return;
     }
 
-    mainComponent->showSession(*found[options.pluginIndex]);
+    mainComponent->showSession(found[(size_t)options.pluginIndex]);
     phase = loadingPhaseNumber;
     phaseStart = now;
 }

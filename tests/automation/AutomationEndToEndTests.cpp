@@ -211,32 +211,52 @@ TEST(AutomationEndToEnd, FailuresEndWithTheirExitCodeAndLine)
         int exitCode;
         juce::String line; // the line appended to report.txt
         const char* screenshot;
+        juce::String told; // also told on stderr, or empty
     };
     const auto missing =
         juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureMissing.vst3").getFullPathName();
     const auto twins = AutomationRun::fixture("Twins");
+    const auto crasher =
+        juce::File(KORVANE_CRASH_FIXTURE_DIR).getChildFile("FixtureCrasher.vst3").getFullPathName();
     const Case cases[] = {
-        {"missing file", {"--auto", missing}, nullptr, 2, "could not open: " + missing, nullptr},
-        {"--auto last", {"--auto"}, nullptr, 2, "could not open: ", nullptr},
+        {"missing file", {"--auto", missing}, nullptr, 2, "could not open: " + missing, nullptr, {}},
+        {"--auto last", {"--auto"}, nullptr, 2, "could not open: ", nullptr, {}},
         {"index past the end",
          {"--auto", twins, "--index", "2"},
          nullptr,
          2,
          "could not open: " + twins,
-         nullptr},
+         nullptr,
+         "the file holds 2 plug-in(s)"},
         {"negative index",
          {"--auto", twins, "--index", "-1"},
          nullptr,
          2,
          "could not open: " + twins,
-         nullptr},
-        {"broken", {"--auto", AutomationRun::fixture("Broken")}, nullptr, 3, "load failed: ", "failed.png"},
+         nullptr,
+         "the file holds 2 plug-in(s)"},
+        // The file is read in a child: the run itself survives and tells why.
+        {"crashes while read",
+         {"--auto", crasher},
+         nullptr,
+         2,
+         "could not open: " + crasher,
+         nullptr,
+         "The plug-in crashed while it was being read: " + crasher},
+        {"broken",
+         {"--auto", AutomationRun::fixture("Broken")},
+         nullptr,
+         3,
+         "load failed: ",
+         "failed.png",
+         {}},
         {"slow analysis",
          {"--auto", AutomationRun::fixture("SlowPrepare")},
          "0.3",
          4,
          "timeout while analysing",
-         nullptr},
+         nullptr,
+         {}},
     };
     for (const auto& c : cases)
     {
@@ -259,6 +279,7 @@ TEST(AutomationEndToEnd, FailuresEndWithTheirExitCodeAndLine)
         {
             EXPECT_TRUE(run.outFolder().getChildFile(c.screenshot).existsAsFile()) << c.name;
         }
+        EXPECT_TRUE(run.errorText().contains(c.told)) << c.name << ": " << run.errorText();
 
         // report.json tells of this run, whatever an earlier run left there.
         const auto json = run.reportJson();
