@@ -80,6 +80,10 @@ bool ExtraChecks::step()
     const auto& next = plan[(size_t)stepsDone];
     stepLabel = next.label;
     ++stepsDone;
+
+    if (onStepStarted)
+        onStepStarted(stepLabel);
+
     next.run();
 
     if (finished())

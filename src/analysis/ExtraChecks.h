@@ -40,6 +40,9 @@ public:
     juce::String stepLabel; // names the step last started
     std::vector<ExtraCheckResult> results;
 
+    /** Called with a step's label just before the step runs (what the plug-in is asked to do now). */
+    std::function<void(const juce::String& label)> onStepStarted;
+
 private:
     struct Step
     {

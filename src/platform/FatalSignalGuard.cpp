@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -21,12 +22,16 @@ struct PreparedTexts
     long utcOffsetSeconds = 0;
     char logPath[4096] = {};
     char markerPath[4096] = {};
+    char pluginName[1024] = {};
     char activity[1024] = {};
-    char marker[6144] = {};
+    char otherThreadsActivity[1024] = {};
 };
 
 PreparedTexts slots[2];
 std::atomic<int> publishedSlot{0};
+
+// The thread that installed the guard (the message thread), whose crashes `activity` names.
+std::atomic<long> installingThread{0};
 
 // What the setters were told, kept as ordinary strings; guarded by `modelLock`.
 struct Model
@@ -34,6 +39,7 @@ struct Model
     bool inSession = false;
     juce::String pluginName;
     juce::String activity;
+    juce::String otherThreadsActivity;
     juce::File logFile;
     juce::File markerFile;
     std::function<void(const juce::String&)> activityListener;
@@ -61,10 +67,9 @@ void publish()
              model.logFile == juce::File() ? juce::String() : model.logFile.getFullPathName());
     copyText(texts.markerPath, sizeof(texts.markerPath),
              model.markerFile == juce::File() ? juce::String() : model.markerFile.getFullPathName());
+    copyText(texts.pluginName, sizeof(texts.pluginName), model.pluginName);
     copyText(texts.activity, sizeof(texts.activity), model.activity);
-    copyText(texts.marker, sizeof(texts.marker),
-             model.pluginName + "\n" + model.activity + "\n" +
-                 (model.logFile == juce::File() ? juce::String() : model.logFile.getFullPathName()) + "\n");
+    copyText(texts.otherThreadsActivity, sizeof(texts.otherThreadsActivity), model.otherThreadsActivity);
     publishedSlot.store(spare);
 }
 
@@ -113,16 +118,23 @@ void writeAll(int fd, const char* data, size_t length)
     }
 }
 
-void appendToFile(const char* path, const char* data, size_t length, int openFlags)
+// Writes the parts one after the other to the file at `path` (nothing when it is empty).
+void writeToFile(const char* path, int openFlags, std::initializer_list<const char*> parts)
 {
     if (path[0] == 0)
         return;
     const int fd = open(path, O_WRONLY | O_CLOEXEC | openFlags, 0644);
     if (fd < 0)
         return;
-    writeAll(fd, data, length);
+    for (const auto* part : parts)
+        writeAll(fd, part, std::strlen(part));
     fsync(fd);
     close(fd);
+}
+
+long currentThreadId()
+{
+    return (long)syscall(SYS_gettid);
 }
 
 void onFatalSignal(int signalNumber)
@@ -144,7 +156,10 @@ void onFatalSignal(int signalNumber)
     message.add("the plug-in crashed (signal ");
     message.addNumber(signalNumber);
     message.add(") during: ");
-    message.add(texts.activity);
+    const bool otherThread =
+        texts.otherThreadsActivity[0] != 0 && currentThreadId() != installingThread.load();
+    const char* activity = otherThread ? texts.otherThreadsActivity : texts.activity;
+    message.add(activity);
 
     SignalSafeLine logLine;
     logLine.addNumber(secondOfDay / 3600, 2);
@@ -158,7 +173,8 @@ void onFatalSignal(int signalNumber)
     message.text[std::min(message.length, sizeof(message.text) - 1)] = 0;
     logLine.add(message.text);
     logLine.add("\r\n");
-    appendToFile(texts.logPath, logLine.text, logLine.length, O_APPEND);
+    logLine.text[std::min(logLine.length, sizeof(logLine.text) - 1)] = 0;
+    writeToFile(texts.logPath, O_APPEND, {logLine.text});
 
     SignalSafeLine stderrLine;
     stderrLine.add("Korvane: ");
@@ -166,13 +182,15 @@ void onFatalSignal(int signalNumber)
     stderrLine.add("\n");
     writeAll(STDERR_FILENO, stderrLine.text, stderrLine.length);
 
-    appendToFile(texts.markerPath, texts.marker, std::strlen(texts.marker), O_CREAT | O_TRUNC);
+    writeToFile(texts.markerPath, O_CREAT | O_TRUNC,
+                {texts.pluginName, "\n", activity, "\n", texts.logPath, "\n"});
     _exit(FatalSignalGuard::crashExitCode);
 }
 } // namespace
 
 void FatalSignalGuard::install(const juce::File& markerFile)
 {
+    installingThread.store(currentThreadId());
     {
         const std::lock_guard<std::mutex> lock(modelLock);
         model.markerFile = markerFile;
@@ -203,6 +221,7 @@ void FatalSignalGuard::beginSession(const juce::String& pluginName)
         const std::lock_guard<std::mutex> lock(modelLock);
         model.inSession = true;
         model.pluginName = pluginName;
+        model.otherThreadsActivity.clear();
     }
     setActivity("loading");
 }
@@ -213,6 +232,7 @@ void FatalSignalGuard::endSession()
     model.inSession = false;
     model.pluginName.clear();
     model.activity.clear();
+    model.otherThreadsActivity.clear();
     publish();
 }
 
@@ -224,6 +244,13 @@ void FatalSignalGuard::setActivity(const juce::String& activity)
 
     if (model.activityListener)
         model.activityListener(activity);
+}
+
+void FatalSignalGuard::setOtherThreadsActivity(const juce::String& activity)
+{
+    const std::lock_guard<std::mutex> lock(modelLock);
+    model.otherThreadsActivity = activity;
+    publish();
 }
 
 void FatalSignalGuard::setLogFile(const juce::File& logFile)

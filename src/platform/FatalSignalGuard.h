@@ -30,7 +30,8 @@ public:
     static constexpr int crashExitCode = 6;
 
     /** Installs the handler for the five signals and an alternate signal stack for the calling thread, so
-       that a stack overflow on that thread is caught too. The marker file is written there on a crash. */
+       that a stack overflow on that thread is caught too. The marker file is written there on a crash. Called
+       on the message thread, whose crashes setActivity() names. */
     static void install(const juce::File& markerFile);
 
     /** A plug-in session begins: its name goes into the marker; the activity starts as "loading". */
@@ -42,6 +43,12 @@ public:
     /** What the plug-in is being asked to do now ("loading", a probe step's label, "audio processing",
         "editor"). */
     static void setActivity(const juce::String& activity);
+
+    /** What the plug-in does on the threads other than the one that installed the guard (the engine's
+        "audio processing" once it plays): a crash on such a thread names this instead of the activity above,
+        which then tells what the message thread asks. Empty (at a session's start): the activity names every
+        crash. */
+    static void setOtherThreadsActivity(const juce::String& activity);
 
     /** The session's open log file, or an empty file while none is open. */
     static void setLogFile(const juce::File& logFile);

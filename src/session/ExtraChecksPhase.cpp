@@ -3,6 +3,7 @@
 #include "analysis/ExtraChecksReport.h"
 #include "app/LanguageTable.h"
 #include "app/Palette.h"
+#include "platform/FatalSignalGuard.h"
 #include "session/LoadConstants.h"
 #include "session/ProbeDrive.h"
 #include "session/SessionLog.h"
@@ -35,6 +36,11 @@ ExtraChecksPhase::ExtraChecksPhase(juce::AudioPluginFormatManager& formatManager
     progressBar.setColour(juce::ProgressBar::foregroundColourId, juce::Colour(Palette::blue));
     progressBar.setTextToDisplay(tr("Extra checks"));
     SessionLog::get().log("CHECK", "extra checks: " + juce::String(checks.totalSteps) + " steps");
+
+    // A plug-in that crashes in a check on this thread is told as crashing there; between slices the message
+    // thread asks nothing of the checks' instances.
+    checks.onStepStarted = [](const juce::String& label)
+    { FatalSignalGuard::setActivity("extra checks: " + label); };
 }
 
 void ExtraChecksPhase::tick(double budgetMs)
@@ -45,6 +51,7 @@ void ExtraChecksPhase::tick(double budgetMs)
     const auto outcome = runProbeSteps(
         checks, budgetMs, [] { return juce::Time::getMillisecondCounterHiRes(); },
         [](const juce::String& line) { SessionLog::get().log("CHECK", line); });
+    FatalSignalGuard::setActivity("audio processing");
 
     progress = analysisProgress(checks.stepsDone, checks.totalSteps);
     progressBar.setTextToDisplay(tr("Extra checks") + "  " + juce::String(checks.stepsDone) + " / " +

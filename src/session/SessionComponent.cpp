@@ -276,6 +276,7 @@ void SessionComponent::analysisFinished()
     baselinePrivateMb = memoryBeforeLoad.privateMb;
     state = ready;
     FatalSignalGuard::setActivity("audio processing");
+    FatalSignalGuard::setOtherThreadsActivity("audio processing");
     readyAtMs = juce::Time::getMillisecondCounterHiRes();
 
     // The engine plays at 48000 Hz / 256 in the plug-in's default formats until a device or offline mode

@@ -21,6 +21,9 @@ TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBo
     const SupervisedCase cases[] = {
         {"CrashOnCreate", {}, 6, "crashed during: loading", true},
         {"CrashAt96k", {}, 6, "crashed during: sample rate 96000", true},
+        // The engine plays the audio test long enough for the plug-in's fatal block.
+        {"CrashWhilePlaying", {"--seconds", "3"}, 6, "crashed during: audio processing", true},
+        {"CrashInEditor", {"--openvst"}, 6, "crashed during: editor", true},
         {"HangAt4096", {"--hang-limit", "5"}, 7, "hung during: block size 4096", false},
     };
 

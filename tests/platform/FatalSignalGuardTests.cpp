@@ -12,6 +12,13 @@ struct SignalCase
 {
     int signalNumber;
     bool fromAnotherThread; // as a crash on the audio thread would be
+    const char* otherThreadsActivity = "";
+
+    // A crash names what its own thread was doing.
+    juce::String activity() const
+    {
+        return fromAnotherThread && *otherThreadsActivity != 0 ? otherThreadsActivity : "sample rate 96000";
+    }
 };
 
 // The death tests' child: a session whose log already holds a line, a plug-in doing something, then the
@@ -22,6 +29,7 @@ void crashInSession(const juce::File& folder, const SignalCase& c)
     FatalSignalGuard::beginSession("Fixture Crash");
     FatalSignalGuard::setLogFile(folder.getChildFile("session.txt"));
     FatalSignalGuard::setActivity("sample rate 96000");
+    FatalSignalGuard::setOtherThreadsActivity(c.otherThreadsActivity);
 
     if (c.fromAnotherThread)
         std::thread([&] { std::raise(c.signalNumber); }).join();
@@ -52,17 +60,24 @@ int secondOfDay(const juce::String& hoursMinutesSeconds)
 TEST(PlatformFatalSignalGuard, EachFatalSignalInASessionEndsWithTheCrashLineTheMarkerAndCode6)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
-    const SignalCase cases[] = {{SIGSEGV, false}, {SIGBUS, false},  {SIGFPE, false},
-                                {SIGILL, false},  {SIGABRT, false}, {SIGSEGV, true}};
+    const SignalCase cases[] = {{SIGSEGV, false},
+                                {SIGBUS, false},
+                                {SIGFPE, false},
+                                {SIGILL, false},
+                                {SIGABRT, false},
+                                {SIGSEGV, true},
+                                {SIGSEGV, true, "audio processing"},
+                                {SIGSEGV, false, "audio processing"}};
 
     for (const auto& c : cases)
     {
         const auto folder =
-            freshCaseFolder(juce::String(c.signalNumber) + (c.fromAnotherThread ? "-thread" : ""));
+            freshCaseFolder(juce::String(c.signalNumber) + (c.fromAnotherThread ? "-thread" : "") +
+                            (*c.otherThreadsActivity != 0 ? "-playing" : ""));
         const auto log = folder.getChildFile("session.txt");
         log.replaceWithText("12:00:00.000  [PROBE] 88/106 sample rate 88200\r\n");
         const auto text =
-            "the plug-in crashed (signal " + juce::String(c.signalNumber) + ") during: sample rate 96000";
+            "the plug-in crashed (signal " + juce::String(c.signalNumber) + ") during: " + c.activity();
 
         EXPECT_EXIT(crashInSession(folder, c), testing::ExitedWithCode(FatalSignalGuard::crashExitCode),
                     testing::HasSubstr(text.toStdString()))
@@ -79,7 +94,7 @@ TEST(PlatformFatalSignalGuard, EachFatalSignalInASessionEndsWithTheCrashLineTheM
         const auto taken = FatalSignalGuard::takeMarker(marker);
         ASSERT_TRUE(taken.has_value());
         EXPECT_EQ(taken->pluginName, "Fixture Crash");
-        EXPECT_EQ(taken->activity, "sample rate 96000");
+        EXPECT_EQ(taken->activity, c.activity());
         EXPECT_EQ(taken->logFile, log.getFullPathName());
         EXPECT_FALSE(marker.exists()) << "a marker is told once";
         folder.deleteRecursively();
