@@ -1,6 +1,9 @@
+#include "app/AppSettings.h"
 #include "app/CrashNotice.h"
 #include "support/AppProcess.h"
+#include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"
+#include "support/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,55 @@ bool waitUntilEnded(AppProcess& app)
     for (int waited = 0; waited < crashWaitMs && app.isRunning(); waited += 100)
         juce::Thread::sleep(100);
     return !app.isRunning();
+}
+
+constexpr const char* chooserTitle = "Choose a VST3 plug-in (.vst3 file or folder)";
+
+// The file chooser opens in this folder.
+void startChoosingIn(const juce::File& folder)
+{
+    juce::XmlElement settings("PROPERTIES");
+    auto* value = settings.createNewChildElement("VALUE");
+    value->setAttribute("name", AppSettings::lastDirectory);
+    value->setAttribute("val", folder.getFullPathName());
+    const auto file = AppSettings::fileFor("Korvane");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText(settings.toString());
+}
+
+void typeText(UserInput& input, const juce::String& text)
+{
+    for (const auto character : text)
+    {
+        if (character == '.')
+            input.pressKey("period");
+        else if (juce::CharacterFunctions::isUpperCase(character))
+            input.pressKey(juce::String::charToString(juce::CharacterFunctions::toLowerCase(character)),
+                           {"Shift_L"});
+        else
+            input.pressKey(juce::String::charToString(character));
+    }
+}
+
+// A user's way to a plug-in in the start folder: the start page's first button, the name typed into the
+// chooser's file name box, then its Open button (Return in the box would enter the bundle folder).
+void chooseInTheFileChooser(AppProcess& app, const juce::String& name)
+{
+    UserInput input;
+    ASSERT_TRUE(input.isAvailable());
+    const auto window = app.geometry();
+    // A window that has just appeared on a loaded machine may miss the first click.
+    for (int attempt = 0; attempt < 3 && app.countWindows(chooserTitle) == 0; ++attempt)
+    {
+        input.click(window.x + 300, window.y + 182);
+        app.waitForWindow(chooserTitle, 10000);
+    }
+    ASSERT_EQ(app.countWindows(chooserTitle), 1);
+    const auto dialog = app.geometry(chooserTitle);
+    // The file name box is the chooser's bottom row above the buttons; Open is the right-most button.
+    input.click(dialog.x + dialog.width / 2, dialog.y + dialog.height - 62);
+    typeText(input, name);
+    input.click(dialog.x + dialog.width - 45, dialog.y + dialog.height - 24);
 }
 
 struct CrashPoint
@@ -71,15 +123,42 @@ TEST(CrashEndToEnd, EachCrashPointEndsWithItsCrashLineAndCode6AndIsToldOnceAtThe
 
 TEST(CrashEndToEnd, PluginThatCrashesWhileItsFileIsReadLeavesTheProgramRunningWithAWarning)
 {
-    TemporaryHome home;
-    AppProcess app(juce::StringArray{crashFixtures.getChildFile("FixtureCrasher.vst3").getFullPathName()});
-    ASSERT_TRUE(app.waitForWindow("Korvane"));
-    // The warning is a second top-level window with the program's title.
-    for (int i = 0; i < 200 && app.countWindows("Korvane") < 2; ++i)
-        juce::Thread::sleep(100);
-    EXPECT_EQ(app.countWindows("Korvane"), 2);
-    EXPECT_TRUE(app.isRunning());
-    EXPECT_TRUE(app.screenshot(artefacts.getChildFile("crash-while-reading-warning.png")));
-    EXPECT_EQ(app.close(), 0);
-    EXPECT_FALSE(crashMarkerFile("Korvane").exists());
+    struct Opening
+    {
+        const char* name;
+        juce::StringArray arguments;
+        std::function<void(AppProcess&)> choose; // what a user does after the start, if anything
+    };
+    const auto crasher = crashFixtures.getChildFile("FixtureCrasher.vst3");
+    const Opening openings[] = {
+        {"argument", {crasher.getFullPathName()}, {}},
+        {"file chooser", {}, [](AppProcess& app) { chooseInTheFileChooser(app, "FixtureCrasher.vst3"); }},
+    };
+
+    for (const auto& opening : openings)
+    {
+        SCOPED_TRACE(opening.name);
+        TemporaryHome home;
+        PrivateDisplay display;
+        ASSERT_TRUE(display.isRunning());
+        startChoosingIn(crashFixtures);
+
+        AppProcess app(opening.arguments);
+        ASSERT_TRUE(app.waitForWindow("Korvane"));
+        if (opening.choose)
+            opening.choose(app);
+
+        // The warning is a second top-level window with the program's title.
+        for (int i = 0; i < 200 && app.countWindows("Korvane") < 2; ++i)
+            juce::Thread::sleep(100);
+        EXPECT_EQ(app.countWindows("Korvane"), 2);
+        EXPECT_TRUE(app.isRunning());
+        for (int i = 0; i < 100 && app.countWindows(chooserTitle) > 0; ++i)
+            juce::Thread::sleep(100);
+        EXPECT_EQ(app.countWindows(chooserTitle), 0) << "the chooser has closed";
+        EXPECT_TRUE(app.screenshot(artefacts.getChildFile(
+            "crash-while-reading-warning-" + juce::String(opening.name).replace(" ", "-") + ".png")));
+        EXPECT_EQ(app.close(), 0);
+        EXPECT_FALSE(crashMarkerFile("Korvane").exists());
+    }
 }

@@ -195,14 +195,14 @@ int AppProcess::countWindows(const juce::String& title) const
                                          : (int)mappedWindowsTitled(connection.display, title, pid).size();
 }
 
-AppProcess::Geometry AppProcess::geometry() const
+AppProcess::Geometry AppProcess::geometry(const juce::String& title) const
 {
     // The window is looked up again on every try: the one first seen may have been replaced while the program
     // finished starting.
     DisplayConnection connection;
     for (int attempt = 0; connection.display != nullptr && attempt < 40; ++attempt)
     {
-        for (auto candidate : mappedWindowsTitled(connection.display, "Korvane", pid))
+        for (auto candidate : mappedWindowsTitled(connection.display, title, pid))
         {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(connection.display, candidate, &attributes) && attributes.width > 0)

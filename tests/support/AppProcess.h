@@ -23,7 +23,9 @@ public:
      * title). */
     int countWindows(const juce::String& title) const;
 
-    Geometry geometry() const;
+    /** The place on the screen of this process's first mapped window of that title (its main window by
+        default); all zero when there is none. */
+    Geometry geometry(const juce::String& title = "Korvane") const;
 
     /** Asks this process's windows of that title to close, as a window manager's close button does; false
        when there is none. */
