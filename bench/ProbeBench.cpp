@@ -1,4 +1,4 @@
-// How long each kind of analysis step takes, for the Gain fixture and for ZamComp and ZamVerb from
+// How long each kind of analysis step takes, for the Gain fixture and for ZamComp, ZamDelay and ZamVerb from
 // zam-plugins, the whole analysis of 106 steps back to back, and where a fresh-instance step's time goes.
 //
 // Fresh instances are made as the program makes them (same description, same format manager, 48000 Hz / 512),
@@ -162,9 +162,11 @@ void probeConstruction(benchmark::State& state, const std::string& bundle)
 }
 
 // The 22 fresh-instance steps taken apart: creating the instance, its prepare (the host's setupProcessing
-// and activation), the rest of the noise test (the blocks, the checks and the release), and deleting it,
-// which the program does later, outside the step. Each counter is the sum over the 22 steps.
-void freshInstancePhases(benchmark::State& state, const std::string& bundle)
+// and activation), the rest of the noise test (the blocks, the checks and the release), and deleting it. Each
+// counter is the sum over the 22 steps. With `keepInstances` every instance lives until the 22 steps are
+// done, as in the program, whose graveyard deletes them seconds later; without, each is deleted before the
+// next is made, which shows what the live instances cost a plug-in that allocates much when created.
+void freshInstancePhases(benchmark::State& state, const std::string& bundle, bool keepInstances)
 {
     BundleUnderTest plugin(bundleNamed(bundle));
 
@@ -187,6 +189,8 @@ void freshInstancePhases(benchmark::State& state, const std::string& bundle)
 
     for (auto _ : state)
     {
+        std::vector<std::unique_ptr<juce::AudioPluginInstance>> kept;
+
         for (const auto& [rate, blockSize] : cases)
         {
             const auto start = now();
@@ -194,6 +198,10 @@ void freshInstancePhases(benchmark::State& state, const std::string& bundle)
             const auto created = now();
             const auto result = runNoiseTest(*instance, rate, blockSize);
             const auto tested = now();
+
+            if (keepInstances)
+                kept.push_back(std::move(instance));
+
             instance.reset();
             const auto deleted = now();
 
@@ -259,12 +267,15 @@ void wholeAnalysis(benchmark::State& state, const std::string& bundle)
 
 void registerAll()
 {
-    for (const std::string bundle : {"Gain", "ZamComp", "ZamVerb"})
+    for (const std::string bundle : {"Gain", "ZamComp", "ZamDelay", "ZamVerb"})
     {
-        benchmark::RegisterBenchmark(("22 fresh-instance steps taken apart/" + bundle).c_str(),
-                                     freshInstancePhases, bundle)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        for (const auto keep : {false, true})
+            benchmark::RegisterBenchmark(("22 fresh-instance steps taken apart/" + bundle +
+                                          (keep ? "/instances kept" : "/each deleted at once"))
+                                             .c_str(),
+                                         freshInstancePhases, bundle, keep)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
         benchmark::RegisterBenchmark(("probe construction/" + bundle).c_str(), probeConstruction, bundle)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
