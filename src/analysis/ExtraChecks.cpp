@@ -22,30 +22,12 @@ void ExtraChecks::planSteps(int automatableParameters)
     };
 
     add("destroyed, then a new instance", [this] { return checkDestroyThenCreate(instances); });
-    add("two instances at once", [this] { return checkTwoInstances(instances); });
+    addSliced("two instances at once", TwoInstancesRun::slices(),
+              [this] { return std::make_unique<TwoInstancesRun>(instances); });
 
     for (const auto& stressCase : stressCases())
-    {
-        const int slices = StressCaseRun::slicesOf(stressCase);
-        const auto label = juce::String(stressCase.name).toLowerCase();
-
-        for (int slice = 0; slice < slices; ++slice)
-            plan.push_back(
-                {slices > 1 ? label + " " + juce::String(slice + 1) + "/" + juce::String(slices) : label,
-                 [this, &stressCase, slice, slices]
-                 {
-                     if (slice == 0)
-                         stressRun = std::make_unique<StressCaseRun>(instances, stressCase);
-
-                     stressRun->processSlice();
-
-                     if (slice == slices - 1)
-                     {
-                         results.push_back(stressRun->result());
-                         stressRun.reset();
-                     }
-                 }});
-    }
+        addSliced(juce::String(stressCase.name).toLowerCase(), StressCaseRun::slicesOf(stressCase),
+                  [this, &stressCase] { return std::make_unique<StressCaseRun>(instances, stressCase); });
 
     const auto parameters = juce::String(automatableParameters);
     plan.push_back({"parameters", [this] { parameterCheck = std::make_unique<ParameterCheck>(instances); }});
@@ -70,6 +52,27 @@ void ExtraChecks::planSteps(int automatableParameters)
 
     add("state save and restore", [this] { return checkStateRestore(instances); });
     add("real-time safety of processBlock", [this] { return checkRealtimeSafety(instances); });
+}
+
+void ExtraChecks::addSliced(const juce::String& label, int slices,
+                            std::function<std::unique_ptr<SlicedCheck>()> make)
+{
+    for (int slice = 0; slice < slices; ++slice)
+        plan.push_back(
+            {slices > 1 ? label + " " + juce::String(slice + 1) + "/" + juce::String(slices) : label,
+             [this, make, slice, slices]
+             {
+                 if (slice == 0)
+                     slicedCheck = make();
+
+                 slicedCheck->processSlice();
+
+                 if (slice == slices - 1)
+                 {
+                     results.push_back(slicedCheck->result());
+                     slicedCheck.reset();
+                 }
+             }});
 }
 
 bool ExtraChecks::step()

@@ -8,7 +8,7 @@
 #include <vector>
 
 class ParameterCheck;
-class StressCaseRun;
+class SlicedCheck;
 
 /** The extra checks that follow the analysis, run one small step at a time like the analysis: lifecycle
     (destroying for real, two instances at once), input stress (five kinds of input), parameters, state save
@@ -51,9 +51,11 @@ private:
     };
 
     void planSteps(int automatableParameters);
+    // Adds `slices` steps: the first makes the check, each runs a slice, the last keeps the verdict.
+    void addSliced(const juce::String& label, int slices, std::function<std::unique_ptr<SlicedCheck>()> make);
 
     CheckInstances instances;
-    std::unique_ptr<StressCaseRun> stressRun;
+    std::unique_ptr<SlicedCheck> slicedCheck;
     std::unique_ptr<ParameterCheck> parameterCheck;
     std::vector<Step> plan;
 };

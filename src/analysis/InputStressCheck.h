@@ -3,6 +3,7 @@
 #include "analysis/CheckInstances.h"
 #include "analysis/CheckRun.h"
 #include "analysis/ExtraCheckResult.h"
+#include "analysis/SlicedCheck.h"
 
 #include <memory>
 #include <vector>
@@ -23,14 +24,14 @@ const std::vector<StressCase>& stressCases();
 /** One case on a new instance, run in slices of a few blocks so that a costly plug-in never holds the message
     thread long: NaN, infinity and huge values fail; subnormal output is a warning (it costs time on most
     processors) except where the input itself is subnormal. Message thread. */
-class StressCaseRun
+class StressCaseRun : public SlicedCheck
 {
 public:
     /** Blocks of one slice. */
     static constexpr int sliceBlocks = 8;
 
     StressCaseRun(const CheckInstances& instances, const StressCase& stressCase);
-    ~StressCaseRun();
+    ~StressCaseRun() override;
 
     StressCaseRun(const StressCaseRun&) = delete;
     StressCaseRun& operator=(const StressCaseRun&) = delete;
@@ -39,10 +40,9 @@ public:
     static int slicesOf(const StressCase& stressCase);
 
     /** Processes the next slice (the first one creates the instance). */
-    void processSlice();
+    void processSlice() override;
 
-    /** The verdict once every slice has run. */
-    ExtraCheckResult result() const;
+    ExtraCheckResult result() const override;
 
 private:
     const CheckInstances& instances;

@@ -4,6 +4,8 @@
 #include "analysis/ExtraCheckTexts.h"
 #include "analysis/NoiseTest.h"
 
+#include <algorithm>
+
 namespace
 {
 const char* const destroyName = "Destroyed, then a new instance";
@@ -14,23 +16,6 @@ constexpr double tolerance = 1.0e-6;
 constexpr juce::int64 firstSeed = 11;
 constexpr juce::int64 secondSeed = 12;
 
-// The output of a new instance processing its noise alone.
-bool recordAlone(const CheckInstances& instances, juce::int64 seed, std::vector<float>& output)
-{
-    auto instance = instances.create();
-
-    if (instance == nullptr)
-        return false;
-
-    {
-        CheckRun run(*instance, true);
-        run.processBlocks(noiseInput(0.1f, seed), comparedBlocks);
-        output = run.recording();
-    }
-
-    instances.letGo(std::move(instance));
-    return true;
-}
 } // namespace
 
 ExtraCheckResult checkDestroyThenCreate(const CheckInstances& instances)
@@ -61,77 +46,170 @@ ExtraCheckResult checkDestroyThenCreate(const CheckInstances& instances)
                                            result.text.fromFirstOccurrenceOf("ok", false, false));
 }
 
-ExtraCheckResult checkTwoInstances(const CheckInstances& instances)
+TwoInstancesRun::TwoInstancesRun(const CheckInstances& instancesToUse)
+    : instances(instancesToUse), verdict(ExtraCheckTexts::notRun(twoName))
 {
-    std::vector<float> aloneFirst, aloneSecond;
+}
 
-    if (!recordAlone(instances, firstSeed, aloneFirst) || !recordAlone(instances, secondSeed, aloneSecond))
-        return ExtraCheckTexts::notRun(twoName);
+TwoInstancesRun::~TwoInstancesRun()
+{
+    releaseAll();
+}
 
-    auto a = instances.create();
-    auto b = instances.create();
+int TwoInstancesRun::slices()
+{
+    constexpr int runs = 4; // alone, alone, together, alone again
+    return runs * ((comparedBlocks + sliceBlocks - 1) / sliceBlocks);
+}
 
-    if (a == nullptr || b == nullptr)
+void TwoInstancesRun::processSlice()
+{
+    if (stage == Stage::done)
+        return;
+
+    const bool together = stage == Stage::together;
+    const bool started = together ? runA != nullptr : aloneRun != nullptr;
+
+    if (!started && !startStage())
     {
-        instances.letGo(std::move(a));
-        instances.letGo(std::move(b));
-        return ExtraCheckTexts::notRun(twoName);
+        // Only the third run alone may be missing: the plug-in is then not blamed for differing.
+        if (stage == Stage::aloneAgain)
+            verdict = differenceVerdict(false);
+
+        stage = Stage::done;
+        releaseAll();
+        return;
     }
 
-    ExtraCheckResult result;
+    auto& run = together ? *runA : *aloneRun;
+    const int blocks = std::min(sliceBlocks, comparedBlocks - run.blocksDone());
+
+    for (int block = 0; block < blocks; ++block)
     {
-        CheckRun runA(*a, true);
-        CheckRun runB(*b, true);
-        const auto inputA = noiseInput(0.1f, firstSeed);
-        const auto inputB = noiseInput(0.1f, secondSeed);
-
-        for (int block = 0; block < comparedBlocks; ++block)
+        if (together)
         {
-            runA.processBlock(inputA);
-            runB.processBlock(inputB);
-        }
-
-        double largestA = 0.0, largestB = 0.0;
-        const auto differsA = firstDifference(runA.recording(), aloneFirst, tolerance, largestA);
-        const auto differsB = firstDifference(runB.recording(), aloneSecond, tolerance, largestB);
-
-        if (!runA.scan().valid() || !runB.scan().valid())
-        {
-            const auto& bad = runA.scan().valid() ? runB.scan() : runA.scan();
-            result = ExtraCheckTexts::validityResult(
-                twoName, false, bad.firstInvalid() + " in instance " + (runA.scan().valid() ? "2" : "1"), {});
-        }
-        else if (differsA < 0 && differsB < 0)
-        {
-            result = {twoName, InfoRow::passed, "each gives the output it gives alone",
-                      largestA == 0.0 && largestB == 0.0 ? " (bit-exact)" : " (within 1e-6)"};
+            runA->processBlock(inputA);
+            runB->processBlock(inputB);
         }
         else
         {
-            // Only a plug-in that repeats itself alone can be blamed for differing when not alone.
-            std::vector<float> aloneAgain;
-            double largestAlone = 0.0;
-            const bool repeats = recordAlone(instances, firstSeed, aloneAgain) &&
-                                 firstDifference(aloneAgain, aloneFirst, tolerance, largestAlone) < 0;
-            const bool firstDiffers = differsA >= 0;
-            const auto& run = firstDiffers ? runA : runB;
-            const auto& alone = firstDiffers ? aloneFirst : aloneSecond;
-
-            if (repeats)
-                result = {twoName, InfoRow::failed, "the output differs from the output of an instance alone",
-                          " in instance " + juce::String(firstDiffers ? 1 : 2) +
-                              describeDifference(run.recording(), alone, firstDiffers ? differsA : differsB,
-                                                 run.channels())};
-            else
-                result = {twoName,
-                          InfoRow::passed,
-                          "output valid; not compared (an instance alone does not "
-                          "repeat its own output)",
-                          {}};
+            aloneRun->processBlock(aloneInput);
         }
     }
 
+    if (run.blocksDone() >= comparedBlocks)
+        finishStage();
+}
+
+bool TwoInstancesRun::startStage()
+{
+    if (stage == Stage::together)
+    {
+        a = instances.create();
+        b = instances.create();
+
+        if (a == nullptr || b == nullptr)
+            return false;
+
+        runA = std::make_unique<CheckRun>(*a, true);
+        runB = std::make_unique<CheckRun>(*b, true);
+        inputA = noiseInput(0.1f, firstSeed);
+        inputB = noiseInput(0.1f, secondSeed);
+        return true;
+    }
+
+    alone = instances.create();
+
+    if (alone == nullptr)
+        return false;
+
+    aloneRun = std::make_unique<CheckRun>(*alone, true);
+    aloneInput = noiseInput(0.1f, stage == Stage::aloneSecond ? secondSeed : firstSeed);
+    return true;
+}
+
+void TwoInstancesRun::finishStage()
+{
+    if (stage == Stage::together)
+    {
+        double largestA = 0.0, largestB = 0.0;
+        const auto differsA = firstDifference(runA->recording(), aloneFirst, tolerance, largestA);
+        const auto differsB = firstDifference(runB->recording(), aloneSecond, tolerance, largestB);
+        const bool validA = runA->scan().valid();
+
+        if (!validA || !runB->scan().valid())
+            verdict = ExtraCheckTexts::validityResult(
+                twoName, false,
+                (validA ? runB : runA)->scan().firstInvalid() + " in instance " + (validA ? "2" : "1"), {});
+        else if (differsA < 0 && differsB < 0)
+            verdict = {twoName, InfoRow::passed, "each gives the output it gives alone",
+                       largestA == 0.0 && largestB == 0.0 ? " (bit-exact)" : " (within 1e-6)"};
+        else
+        {
+            stage = Stage::aloneAgain; // the instances stay until the verdict
+            return;
+        }
+
+        stage = Stage::done;
+        releaseAll();
+        return;
+    }
+
+    const auto recording = aloneRun->recording();
+    aloneRun.reset();
+    instances.letGo(std::move(alone));
+
+    if (stage == Stage::aloneFirst)
+    {
+        aloneFirst = recording;
+        stage = Stage::aloneSecond;
+    }
+    else if (stage == Stage::aloneSecond)
+    {
+        aloneSecond = recording;
+        stage = Stage::together;
+    }
+    else
+    {
+        double largestAlone = 0.0;
+        verdict = differenceVerdict(firstDifference(recording, aloneFirst, tolerance, largestAlone) < 0);
+        stage = Stage::done;
+        releaseAll();
+    }
+}
+
+ExtraCheckResult TwoInstancesRun::result() const
+{
+    return verdict;
+}
+
+ExtraCheckResult TwoInstancesRun::differenceVerdict(bool aloneRepeats) const
+{
+    if (!aloneRepeats)
+        return {twoName,
+                InfoRow::passed,
+                "output valid; not compared (an instance alone does not repeat its own output)",
+                {}};
+
+    double largest = 0.0;
+    const auto differsA = firstDifference(runA->recording(), aloneFirst, tolerance, largest);
+    const bool firstDiffers = differsA >= 0;
+    const auto& run = firstDiffers ? *runA : *runB;
+    const auto& aloneOutput = firstDiffers ? aloneFirst : aloneSecond;
+    const auto index =
+        firstDiffers ? differsA : firstDifference(runB->recording(), aloneSecond, tolerance, largest);
+
+    return {twoName, InfoRow::failed, "the output differs from the output of an instance alone",
+            " in instance " + juce::String(firstDiffers ? 1 : 2) +
+                describeDifference(run.recording(), aloneOutput, index, run.channels())};
+}
+
+void TwoInstancesRun::releaseAll()
+{
+    aloneRun.reset();
+    instances.letGo(std::move(alone));
+    runB.reset();
+    runA.reset();
     instances.letGo(std::move(a));
     instances.letGo(std::move(b));
-    return result;
 }

@@ -1,5 +1,7 @@
 #include "analysis/ExtraChecks.h"
 #include "analysis/ExtraChecksReport.h"
+#include "analysis/LifecycleCheck.h"
+#include "analysis/ScriptedPlugin.h"
 #include "platform/RealtimeCallCounter.h"
 
 #include "support/FixtureHost.h"
@@ -188,6 +190,87 @@ TEST(ExtraChecksReport, WritesTheVerdictWordThePhraseAndTheDetail)
     EXPECT_EQ(extraCheckLogText(results[1]),
               "Full-scale noise (1.0): FAILED   NaN / Inf / huge value in the output (first at block 1)");
 }
+
+struct TwoInstancesCase
+{
+    const char* plugin;
+    int kind;
+    const char* verdict;
+};
+
+std::ostream& operator<<(std::ostream& stream, const TwoInstancesCase& c)
+{
+    return stream << c.plugin;
+}
+
+class TwoInstancesOnScriptedPlugins : public testing::TestWithParam<TwoInstancesCase>
+{
+};
+
+TEST_P(TwoInstancesOnScriptedPlugins, RunSliceBySliceAndBlameOnlyAPluginThatRepeatsItselfAlone)
+{
+    const juce::String plugin = GetParam().plugin;
+    float shared = 0.0f; // state every instance of the plug-in shares, like a static in a module
+    int processed = 0;
+
+    const auto script = [&](juce::AudioBuffer<float>& buffer, int block)
+    {
+        ++processed;
+
+        if (plugin == "independent")
+        {
+            buffer.applyGain(0.5f);
+        }
+        else if (plugin == "shared state")
+        {
+            // Sample 0 of each block is the first input sample of the previous block of any instance.
+            if (block == 0)
+                shared = 0.0f;
+
+            const float first = buffer.getSample(0, 0);
+            buffer.setSample(0, 0, shared);
+            shared = first;
+        }
+        else // never repeats itself: every block differs from the one before by a counter over all instances
+        {
+            buffer.setSample(0, 0, (float)processed * 1.0e-3f);
+        }
+    };
+
+    const CheckInstances instances{[&]
+                                   {
+                                       auto instance = std::make_unique<ScriptedPlugin>();
+                                       instance->onProcess = script;
+                                       return std::unique_ptr<juce::AudioPluginInstance>(std::move(instance));
+                                   },
+                                   {}};
+    TwoInstancesRun run(instances);
+
+    for (int slice = 0; slice < TwoInstancesRun::slices(); ++slice)
+    {
+        const int before = processed;
+        run.processSlice();
+        EXPECT_LE(processed - before, 2 * TwoInstancesRun::sliceBlocks) << "slice " << slice;
+    }
+
+    const auto result = run.result();
+    EXPECT_EQ(result.kind, GetParam().kind);
+    EXPECT_TRUE(extraCheckLogText(result).startsWith(GetParam().verdict)) << extraCheckLogText(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TwoInstancesOnScriptedPlugins,
+    testing::Values(
+        TwoInstancesCase{"independent", InfoRow::passed,
+                         "Two instances at once: OK   each gives the output it gives alone (bit-exact)"},
+        TwoInstancesCase{"shared state", InfoRow::failed,
+                         "Two instances at once: FAILED   the output differs from the output of an instance "
+                         "alone in instance 1 (first at block 1, channel 1, sample 0: "},
+        TwoInstancesCase{"not repeating", InfoRow::passed,
+                         "Two instances at once: OK   output valid; not compared (an instance alone does not "
+                         "repeat its own output)"}),
+    [](const testing::TestParamInfo<TwoInstancesCase>& info)
+    { return juce::String(info.param.plugin).removeCharacters(" ").toStdString(); });
 
 TEST(ExtraChecks, WithoutInstancesEveryCheckSaysItDidNotRunAndNothingIsAFault)
 {
