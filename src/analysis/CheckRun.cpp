@@ -2,6 +2,7 @@
 
 #include "analysis/EnabledChannels.h"
 #include "analysis/OutputCheck.h"
+#include "engine/TestNotes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,10 @@
 #include <memory>
 
 CheckRun::CheckRun(juce::AudioPluginInstance& instanceToRun, bool recordOutput)
-    : instance(instanceToRun), record(recordOutput)
+    : instance(instanceToRun), record(recordOutput),
+      playsNotes(instanceToRun.getPluginDescription().isInstrument)
 {
+    midi.ensureSize(1024);
     prepare();
 }
 
@@ -47,6 +50,9 @@ void CheckRun::resetScan()
 void CheckRun::processBlock(const Input& input)
 {
     input(buffer, blocks);
+
+    if (playsNotes)
+        addTestNotes(midi, (juce::int64)blocks * blockSize, blockSize, (int)sampleRate);
 
     if (counting)
     {

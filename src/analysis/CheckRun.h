@@ -9,7 +9,9 @@
 #include <vector>
 
 /** One instance processing blocks for an extra check: prepared at 48000 Hz / 256 samples on construction and
-    released on destruction. Every block is filled by the input, processed (32 bit) and scanned; with
+    released on destruction. Every block is filled by the input, processed (32 bit) and scanned; an
+    instrument also gets the Audio Test's MIDI test notes (a note-on at block 0 and at every second of the run
+    after it, each released half a second later), so that it sounds while it is checked; with
     `record` every output sample is kept, block after block and within a block channel after channel. Message
     thread; the instance must not be processing anywhere else meanwhile. */
 class CheckRun
@@ -50,6 +52,7 @@ private:
 
     juce::AudioPluginInstance& instance;
     const bool record;
+    const bool playsNotes;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     OutputScan outputScan;

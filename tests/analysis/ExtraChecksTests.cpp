@@ -1,3 +1,4 @@
+#include "analysis/CheckRun.h"
 #include "analysis/ExtraChecks.h"
 #include "analysis/ExtraChecksReport.h"
 #include "analysis/LifecycleCheck.h"
@@ -116,7 +117,7 @@ TEST_P(ExtraChecksOnFixtures, FlagExactlyTheFaultsOfTheFixture)
 INSTANTIATE_TEST_SUITE_P(
     Table, ExtraChecksOnFixtures,
     testing::Values(
-        FaultCase{"Gain", 0, {}}, FaultCase{"Editor", 1, {}},
+        FaultCase{"Gain", 0, {}}, FaultCase{"Editor", 1, {}}, FaultCase{"Synth", 0, {}},
         // Once one instance has been destroyed every later one is broken, so only the first verdict is asked.
         FaultCase{"Fragile",
                   0,
@@ -189,6 +190,31 @@ TEST(ExtraChecksReport, WritesTheVerdictWordThePhraseAndTheDetail)
 
     EXPECT_EQ(extraCheckLogText(results[1]),
               "Full-scale noise (1.0): FAILED   NaN / Inf / huge value in the output (first at block 1)");
+}
+
+TEST(CheckRun, PlaysTestNotesToAnInstrumentSoThatTheChecksCompareRealOutput)
+{
+    FixtureInstances synth("Synth");
+    auto instance = synth.instances().create();
+    ASSERT_NE(instance, nullptr);
+
+    const auto peakOf = [](const std::vector<float>& samples)
+    {
+        float peak = 0.0f;
+
+        for (const auto sample : samples)
+            peak = std::max(peak, std::abs(sample));
+
+        return peak;
+    };
+
+    CheckRun run(*instance, true);
+    run.processBlocks(noiseInput(0.1f, 1), 8);
+    EXPECT_GT(peakOf(run.recording()), 0.1f);
+
+    run.restart(); // a new run starts with a note of its own
+    run.processBlocks(noiseInput(0.1f, 1), 1);
+    EXPECT_GT(peakOf(run.recording()), 0.1f);
 }
 
 struct TwoInstancesCase
