@@ -7,12 +7,15 @@
 #   getClassInfo2 are listed and loaded; names come from the richest description the factory gives.
 # - vst3-missing-controller.patch: a plug-in whose edit controller cannot be made fails to load instead of
 #   crashing the program.
+# - vst3-read-only-parameters.patch: a read-only parameter (one the plug-in only reports, like a meter) gives
+#   a meter category, so the checks can leave it out.
 #
 # To drop a patch once JUCE has the change: delete its file and its line below. With the last one gone, delete
 # this file and its include() in KorvaneJuce.cmake.
 set(_korvane_patches
     "${CMAKE_CURRENT_LIST_DIR}/juce-patches/vst3-class-info.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce-patches/vst3-missing-controller.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce-patches/vst3-missing-controller.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce-patches/vst3-read-only-parameters.patch")
 set(_korvane_patched_parent "${PROJECT_BINARY_DIR}/juce-patched")
 set(_korvane_patched_module "${_korvane_patched_parent}/juce_audio_processors")
 set(_korvane_patch_stamp "${_korvane_patched_parent}/juce_audio_processors.stamp")

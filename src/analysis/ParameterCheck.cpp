@@ -29,6 +29,12 @@ float caseValue(int which, juce::int64 seed)
     return value;
 }
 
+// JUCE numbers the meter categories 0x2000n.
+bool isMeter(juce::AudioProcessorParameter::Category category)
+{
+    return ((unsigned)category >> 16) == 2;
+}
+
 juce::String valueName(int which, float value)
 {
     if (which == 0)
@@ -58,7 +64,7 @@ ParameterCheck::automatableParameters(const juce::AudioProcessor& processor)
     std::vector<juce::AudioProcessorParameter*> automatable;
 
     for (auto* parameter : processor.getParameters())
-        if (parameter->isAutomatable())
+        if (parameter->isAutomatable() && !isMeter(parameter->getCategory()))
             automatable.push_back(parameter);
 
     return automatable;

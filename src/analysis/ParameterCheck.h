@@ -21,7 +21,9 @@ public:
     ParameterCheck(const ParameterCheck&) = delete;
     ParameterCheck& operator=(const ParameterCheck&) = delete;
 
-    /** The automatable parameters of a processor (the ones the check moves). */
+    /** The parameters the extra checks set and compare: the automatable ones, except read-only parameters the
+        plug-in writes itself (meters, such as a gain reduction; a VST3 plug-in's read-only parameters have a
+        meter category). */
     static std::vector<juce::AudioProcessorParameter*>
     automatableParameters(const juce::AudioProcessor& processor);
 

@@ -2,7 +2,9 @@
 #include "analysis/ExtraChecks.h"
 #include "analysis/ExtraChecksReport.h"
 #include "analysis/LifecycleCheck.h"
+#include "analysis/ParameterCheck.h"
 #include "analysis/ScriptedPlugin.h"
+#include "analysis/StateCheck.h"
 #include "platform/RealtimeCallCounter.h"
 
 #include "support/FixtureHost.h"
@@ -215,6 +217,42 @@ TEST(CheckRun, PlaysTestNotesToAnInstrumentSoThatTheChecksCompareRealOutput)
     run.restart(); // a new run starts with a note of its own
     run.processBlocks(noiseInput(0.1f, 1), 1);
     EXPECT_GT(peakOf(run.recording()), 0.1f);
+}
+
+TEST(ExtraChecks, LeaveOutTheReadOnlyMetersThatAPluginWritesItself)
+{
+    // Debian's ZaMultiComp flags its outputs and its 'Gain Reduction n' meters read-only, the meters also
+    // automatable, and writes them while it processes: set and compared, they made the state check fail.
+    FixtureHost host;
+    juce::OwnedArray<juce::PluginDescription> found;
+    host.formats().getFormat(0)->findAllTypesForFile(found, "/usr/lib/vst3/ZaMultiComp.vst3");
+    ASSERT_FALSE(found.isEmpty());
+    const auto create = [&]
+    {
+        juce::String error;
+        return host.formats().createPluginInstance(*found[0], 48000.0, 512, error);
+    };
+    const auto plugin = create();
+    ASSERT_NE(plugin, nullptr);
+
+    juce::StringArray meters, checked;
+
+    for (auto* parameter : plugin->getParameters())
+        if (parameter->getCategory() == juce::AudioProcessorParameter::otherMeter)
+            meters.add(parameter->getName(64));
+
+    for (auto* parameter : ParameterCheck::automatableParameters(*plugin))
+        checked.add(parameter->getName(64));
+
+    EXPECT_EQ(meters.joinIntoString(", "),
+              juce::String("Buffer Size, Sample Rate, Output, Output low, Output medium, Output high, "
+                           "Gain Reduction 1, Gain Reduction 2, Gain Reduction 3"));
+    EXPECT_EQ(checked.size(), 28);
+    EXPECT_TRUE(checked.contains("Attack1"));
+    EXPECT_FALSE(checked.contains("Gain Reduction 1"));
+
+    const auto state = checkStateRestore({create, {}});
+    EXPECT_EQ(state.kind, InfoRow::passed) << extraCheckLogText(state);
 }
 
 struct TwoInstancesCase
