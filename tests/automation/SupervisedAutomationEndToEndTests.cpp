@@ -1,4 +1,5 @@
 #include "automation/AutomationRun.h"
+#include "platform/SystemFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,19 @@ struct SupervisedCase
     const char* lastReportLine;
     bool crashed;
 };
+
+// Whether a session log of the plug-in written since `since` ends with the line. Runs of the same fixture by
+// other tests may write logs at the same time, so any one of them will do.
+bool someLogEndsWith(const juce::File& folder, const juce::String& bundle, juce::Time since,
+                     const juce::String& line)
+{
+    for (const auto& log :
+         folder.findChildFiles(juce::File::findFiles, false, "Korvane_Fixture_" + bundle + "_*"))
+        if (log.getLastModificationTime() >= since - juce::RelativeTime::seconds(2.0) &&
+            log.loadFileAsString().trimEnd().endsWith(line))
+            return true;
+    return false;
+}
 } // namespace
 
 TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBothReports)
@@ -34,6 +48,7 @@ TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBo
                                                   .getChildFile("Fixture" + juce::String(c.bundle) + ".vst3")
                                                   .getFullPathName()};
         arguments.addArray(c.extraArguments);
+        const auto started = juce::Time::getCurrentTime();
         const AutomationRun run(arguments);
 
         EXPECT_EQ(run.exitCode(), c.exitCode) << run.errorText();
@@ -43,7 +58,17 @@ TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBo
         const auto json = run.reportJson();
         EXPECT_EQ((bool)json["crashed"], c.crashed);
         EXPECT_EQ((bool)json["hung"], !c.crashed);
-        EXPECT_EQ(json["step"].toString(),
-                  juce::String(c.lastReportLine).fromFirstOccurrenceOf(": ", false, false));
+        const auto step = juce::String(c.lastReportLine).fromFirstOccurrenceOf(": ", false, false);
+        EXPECT_EQ(json["step"].toString(), step);
+
+        // The session log, beside the program or in the home, ends with the handler's line.
+        if (c.crashed)
+        {
+            const auto logs = writableFolderOr(juce::File(KORVANE_APP_PATH).getSiblingFile("Log"),
+                                               run.homeFolder().getChildFile(".local/share/Korvane/Log"));
+            EXPECT_TRUE(someLogEndsWith(logs, c.bundle, started,
+                                        "  [CRASH] the plug-in crashed (signal 11) during: " + step))
+                << logs.getFullPathName();
+        }
     }
 }
