@@ -86,6 +86,8 @@ TEST(CrashEndToEnd, EachCrashPointEndsWithItsCrashLineAndCode6AndIsToldOnceAtThe
     const CrashPoint points[] = {
         {"CrashOnCreate", "loading"},
         {"CrashAt96k", "sample rate 96000"},
+        // After the analysis, without a click: the extra checks restore a saved state.
+        {"CrashOnRestore", "extra checks: state save and restore"},
     };
 
     for (const auto& point : points)
