@@ -50,7 +50,8 @@ void ExtraChecks::planSteps(int automatableParameters)
                         parameterCheck.reset();
                     }});
 
-    add("state save and restore", [this] { return checkStateRestore(instances); });
+    addSliced("state save and restore", StateCheckRun::slices,
+              [this] { return std::make_unique<StateCheckRun>(instances); });
     add("real-time safety of processBlock", [this] { return checkRealtimeSafety(instances); });
 }
 

@@ -61,27 +61,102 @@ juce::String firstValueMismatch(const std::vector<juce::AudioProcessorParameter*
     return " (" + first + "; " + juce::String(mismatches) + " of " + juce::String((int)saved.size()) +
            " parameters)";
 }
+} // namespace
 
-ExtraCheckResult compare(juce::AudioPluginInstance& saved, juce::AudioPluginInstance& restored)
+StateCheckRun::StateCheckRun(const CheckInstances& instancesToUse)
+    : instances(instancesToUse), verdict(ExtraCheckTexts::notRun(stateName))
 {
-    const auto savedParameters = ParameterCheck::automatableParameters(saved);
-    const auto mismatch =
-        firstValueMismatch(savedParameters, ParameterCheck::automatableParameters(restored));
+}
 
-    if (mismatch.isNotEmpty())
-        return {stateName, InfoRow::failed, "a parameter value was not restored", mismatch};
+StateCheckRun::~StateCheckRun()
+{
+    releaseAll();
+}
 
-    CheckRun savedRun(saved, true);
-    CheckRun restoredRun(restored, true);
-    const auto savedOutput = outputFor(savedRun);
-    const auto restoredOutput = outputFor(restoredRun);
-    const auto savedAgain = outputFor(savedRun);
+void StateCheckRun::processSlice()
+{
+    const int slice = slicesDone++;
 
+    if (finished)
+        return;
+
+    switch (slice)
+    {
+    case 0:
+        finished = !createAndSettle();
+        break;
+    case 1:
+        finished = !saveAndRestore();
+        break;
+    case 2:
+        savedRun = std::make_unique<CheckRun>(*saved, true);
+        restoredRun = std::make_unique<CheckRun>(*restored, true);
+        break;
+    case 3:
+        savedOutput = outputFor(*savedRun);
+        break;
+    case 4:
+        restoredOutput = outputFor(*restoredRun);
+        break;
+    default:
+        savedAgain = outputFor(*savedRun);
+        verdict = outputVerdict();
+        finished = true;
+        break;
+    }
+
+    if (finished)
+        releaseAll();
+}
+
+ExtraCheckResult StateCheckRun::result() const
+{
+    return verdict;
+}
+
+bool StateCheckRun::createAndSettle()
+{
+    saved = instances.create();
+    restored = instances.create();
+
+    if (saved == nullptr || restored == nullptr)
+        return false;
+
+    // A few blocks let the processor take the values as a host's automation would deliver them.
+    CheckRun settle(*saved, false);
+    juce::Random random(valueSeed);
+
+    for (auto* parameter : ParameterCheck::automatableParameters(*saved))
+        parameter->setValue(onStep(*parameter, random.nextFloat()));
+
+    settle.processBlocks(noiseInput(0.1f, noiseSeed), 4);
+    return true;
+}
+
+bool StateCheckRun::saveAndRestore()
+{
+    juce::MemoryBlock state;
+    saved->getStateInformation(state);
+    restored->setStateInformation(state.getData(), (int)state.getSize());
+
+    const auto mismatch = firstValueMismatch(ParameterCheck::automatableParameters(*saved),
+                                             ParameterCheck::automatableParameters(*restored));
+
+    if (mismatch.isEmpty())
+        return true;
+
+    verdict = {stateName, InfoRow::failed, "a parameter value was not restored", mismatch};
+    return false;
+}
+
+ExtraCheckResult StateCheckRun::outputVerdict() const
+{
     double largestSelf = 0.0, largest = 0.0;
     const bool repeats = firstDifference(savedAgain, savedOutput, outputTolerance, largestSelf) < 0;
     const bool deterministic = repeats && largestSelf == 0.0;
     const auto differs = firstDifference(restoredOutput, savedOutput, outputTolerance, largest);
-    const juce::String parameters = juce::String((int)savedParameters.size()) + " parameters";
+    const juce::String parameters =
+        juce::String((int)ParameterCheck::automatableParameters(*saved).size()) + " parameters";
 
     if (!repeats)
         return {stateName, InfoRow::passed, "parameter values match; output not compared (not repeatable)",
@@ -89,7 +164,7 @@ ExtraCheckResult compare(juce::AudioPluginInstance& saved, juce::AudioPluginInst
 
     if (differs >= 0)
         return {stateName, InfoRow::failed, "the output differs after restoring the state",
-                describeDifference(restoredOutput, savedOutput, differs, restoredRun.channels())};
+                describeDifference(restoredOutput, savedOutput, differs, restoredRun->channels())};
 
     const juce::String exactness =
         largest == 0.0 ? "bit-exact" : "within 1e-6, largest difference " + plainNumber(largest);
@@ -97,37 +172,11 @@ ExtraCheckResult compare(juce::AudioPluginInstance& saved, juce::AudioPluginInst
             " (" + parameters + ", output " + exactness + ", " +
                 (deterministic ? "deterministic" : "not bit-exact deterministic") + ")"};
 }
-} // namespace
 
-ExtraCheckResult checkStateRestore(const CheckInstances& instances)
+void StateCheckRun::releaseAll()
 {
-    auto saved = instances.create();
-    auto restored = instances.create();
-
-    if (saved == nullptr || restored == nullptr)
-    {
-        instances.letGo(std::move(saved));
-        instances.letGo(std::move(restored));
-        return ExtraCheckTexts::notRun(stateName);
-    }
-
-    {
-        // A few blocks let the processor take the values as a host's automation would deliver them.
-        CheckRun settle(*saved, false);
-        juce::Random random(valueSeed);
-
-        for (auto* parameter : ParameterCheck::automatableParameters(*saved))
-            parameter->setValue(onStep(*parameter, random.nextFloat()));
-
-        settle.processBlocks(noiseInput(0.1f, noiseSeed), 4);
-    }
-
-    juce::MemoryBlock state;
-    saved->getStateInformation(state);
-    restored->setStateInformation(state.getData(), (int)state.getSize());
-
-    auto result = compare(*saved, *restored);
+    restoredRun.reset();
+    savedRun.reset();
     instances.letGo(std::move(saved));
     instances.letGo(std::move(restored));
-    return result;
 }

@@ -251,8 +251,13 @@ TEST(ExtraChecks, LeaveOutTheReadOnlyMetersThatAPluginWritesItself)
     EXPECT_TRUE(checked.contains("Attack1"));
     EXPECT_FALSE(checked.contains("Gain Reduction 1"));
 
-    const auto state = checkStateRestore({create, {}});
-    EXPECT_EQ(state.kind, InfoRow::passed) << extraCheckLogText(state);
+    const CheckInstances instances{create, {}};
+    StateCheckRun state(instances);
+
+    for (int slice = 0; slice < StateCheckRun::slices; ++slice)
+        state.processSlice();
+
+    EXPECT_EQ(state.result().kind, InfoRow::passed) << extraCheckLogText(state.result());
 }
 
 struct TwoInstancesCase

@@ -86,8 +86,9 @@ TEST(CrashEndToEnd, EachCrashPointEndsWithItsCrashLineAndCode6AndIsToldOnceAtThe
     const CrashPoint points[] = {
         {"CrashOnCreate", "loading"},
         {"CrashAt96k", "sample rate 96000"},
-        // After the analysis, without a click: the extra checks restore a saved state.
-        {"CrashOnRestore", "extra checks: state save and restore"},
+        // After the analysis, without a click: the extra checks restore a saved state (the state check's
+        // second slice).
+        {"CrashOnRestore", "extra checks: state save and restore 2/6"},
     };
 
     for (const auto& point : points)

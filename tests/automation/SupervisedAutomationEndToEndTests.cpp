@@ -38,11 +38,12 @@ TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBo
         // The engine plays the audio test long enough for the plug-in's fatal block.
         {"CrashWhilePlaying", {"--seconds", "3"}, 6, "crashed during: audio processing", true},
         {"CrashInEditor", {"--openvst"}, 6, "crashed during: editor", true},
-        // Only the extra checks restore a saved state, into an instance of their own.
+        // Only the extra checks restore a saved state, into an instance of their own, in the state check's
+        // second slice.
         {"CrashOnRestore",
          {"--seconds", "0"},
          6,
-         "crashed during: extra checks: state save and restore",
+         "crashed during: extra checks: state save and restore 2/6",
          true},
         {"HangAt4096", {"--hang-limit", "5"}, 7, "hung during: block size 4096", false},
     };
