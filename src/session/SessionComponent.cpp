@@ -94,7 +94,9 @@ void SessionComponent::buildControls()
     backButton.setButtonText(tr("< Back"));
     backButton.onClick = [this]
     {
-        nextSlice.cancel(); // no step runs after the click
+        // No step of the analysis or of the checks runs after the click.
+        nextSlice.cancel();
+        nextCheckSlice.cancel();
 
         if (onBack)
             onBack();
@@ -197,9 +199,6 @@ void SessionComponent::runReadyTick()
     if (++tickCount % 15 == 0)
         updatePerformance();
 
-    if (extraChecks != nullptr)
-        extraChecks->tick(probeTickBudgetMs);
-
     if (performancePanel.periodicLatencyDue(juce::Time::getMillisecondCounterHiRes()))
         measureLatencyNow();
 }
@@ -296,6 +295,17 @@ void SessionComponent::startExtraChecks()
         *formatManager, description, (int)ParameterCheck::automatableParameters(*plugin).size());
     extraChecks->onFinished = [this] { extraChecksFinished(); };
     addAndMakeVisible(extraChecks->getProgressBar());
+    nextCheckSlice.request();
+}
+
+void SessionComponent::runExtraChecksSlice()
+{
+    // Like the analysis, on turns of the message loop: a check step that outlasts the timer's period would
+    // otherwise keep input and repaints waiting until the checks end.
+    extraChecks->tick(probeTickBudgetMs);
+
+    if (!extraChecks->finished())
+        nextCheckSlice.request();
 }
 
 void SessionComponent::extraChecksFinished()

@@ -88,6 +88,7 @@ private:
     void analysisFinished();
     void startAudioTest();
     void startExtraChecks();
+    void runExtraChecksSlice();
     void extraChecksFinished();
     void refreshLogFileLabel();
     void openLogFolder();
@@ -134,6 +135,7 @@ private:
     // Each slice of the analysis runs on its own turn of the message loop, after the input, repaints and
     // messages that came in during the previous one. Declared last, so it goes first.
     LoopTurnCall nextSlice{[this] { runAnalysisSlice(); }};
+    LoopTurnCall nextCheckSlice{[this] { runExtraChecksSlice(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SessionComponent)
 };

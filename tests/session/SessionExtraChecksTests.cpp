@@ -9,18 +9,11 @@
 
 namespace
 {
-// Runs the page's ticks by hand until the extra checks are done; false when they never finish.
-bool tickUntilChecksDone(SessionComponent& page)
+// Runs the message loop until the extra checks are done; false when they never finish.
+bool runUntilChecksDone(SessionComponent& page)
 {
-    for (int tick = 0; tick < 20000; ++tick)
-    {
-        page.timerCallback();
-
-        if (page.getExtraChecks() != nullptr && page.getExtraChecks()->finished())
-            return true;
-    }
-
-    return false;
+    return pumpUntil([&] { return page.getExtraChecks() != nullptr && page.getExtraChecks()->finished(); },
+                     120000);
 }
 
 const InfoRow* rowWithKey(const std::vector<InfoRow>& rows, const juce::String& key)
@@ -37,10 +30,9 @@ TEST(SessionExtraChecks, RunAfterTheReadyStateAndEndTheInfoReportWithTheirSectio
     SessionPageFixture session;
     session.open(session.fixture("LoudFault"));
     auto& page = *session.page;
-    page.stopTimer(); // the test runs the ready state's ticks itself
     ASSERT_TRUE(session.waitForInstance());
 
-    // The analysis runs on turns of the message loop.
+    // The analysis and then the checks run on turns of the message loop.
     ASSERT_TRUE(pumpUntil([&] { return page.getState() != SessionComponent::analysing; }, 120000));
 
     ASSERT_EQ(page.getState(), SessionComponent::ready);
@@ -54,7 +46,7 @@ TEST(SessionExtraChecks, RunAfterTheReadyStateAndEndTheInfoReportWithTheirSectio
     const auto rowsAtReady = info->getRows().size();
     EXPECT_EQ(rowWithKey(info->getRows(), "Extra checks"), nullptr);
 
-    ASSERT_TRUE(tickUntilChecksDone(page));
+    ASSERT_TRUE(runUntilChecksDone(page));
     EXPECT_FALSE(page.getExtraChecks()->getProgressBar().isVisible());
 
     const auto& rows = info->getRows();
