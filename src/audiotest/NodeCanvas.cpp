@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -219,17 +220,34 @@ void NodeCanvas::updateMeters()
     if (!getMeter)
         return;
 
+    // What a meter shows on screen: its bar's width, the hold mark's position and the bar's colour.
+    const auto shown = [](float level, float hold)
+    {
+        return std::make_tuple(juce::roundToInt(meterUnit(level) * NodeGeometry::meterWidth),
+                               juce::roundToInt(meterUnit(hold) * NodeGeometry::meterWidth),
+                               meterColour(level).getARGB());
+    };
+    const auto layout = geometry();
+
     for (size_t kind = 0; kind < levels.size(); ++kind)
     {
         for (size_t i = 0; i < levels[kind].size(); ++i)
         {
+            const auto before = shown(levels[kind][i], holds[kind][i]);
             const auto peak = getMeter(static_cast<int>(kind), static_cast<int>(i));
             levels[kind][i] = std::max(levels[kind][i] * levelFall, peak);
             holds[kind][i] = std::max(holds[kind][i] * holdFall, levels[kind][i]);
+
+            // Only the meters whose picture changed are painted again: with many ports, repainting the
+            // whole canvas at the meters' rate costs more than the plug-in under test.
+            const auto column = static_cast<int>(kind);
+            const auto port = static_cast<int>(i);
+
+            if (port < layout.portCount(column) && shown(levels[kind][i], holds[kind][i]) != before)
+                repaint(layout.meterBox(column, layout.dot(column, port))
+                            .expanded(2, 0)); // the hold mark may stand 2 px out
         }
     }
-
-    repaint();
 }
 
 void NodeCanvas::timerCallback()
