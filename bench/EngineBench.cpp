@@ -12,6 +12,7 @@
 #include "engine/AllocationCounter.h"
 #include "engine/KorvaneEngine.h"
 #include "support/JackServer.h"
+#include "support/PlainProcessor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -110,13 +111,13 @@ void hostOverhead(juce::AudioPluginFormatManager& formats, const juce::String& n
 }
 
 // Records when each block reaches the plug-in.
-class BlockClock : public juce::AudioPluginInstance
+class BlockClock : public PlainProcessor<juce::AudioPluginInstance>
 {
 public:
     BlockClock()
-        : juce::AudioPluginInstance(BusesProperties()
-                                        .withInput("In", juce::AudioChannelSet::stereo())
-                                        .withOutput("Out", juce::AudioChannelSet::stereo()))
+        : PlainProcessor(BusesProperties()
+                             .withInput("In", juce::AudioChannelSet::stereo())
+                             .withOutput("Out", juce::AudioChannelSet::stereo()))
     {
         times.reserve(1 << 16);
     }
@@ -142,18 +143,6 @@ public:
         description.name = "Clock";
     }
     const juce::String getName() const override { return "Clock"; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
 private:
     std::mutex timesLock;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PlainProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -8,7 +10,7 @@
 /** An in-process plug-in whose latency, 64-bit support and output a test scripts, and which records how the
     host prepared, released and processed it. Lets the analysis be checked sample by sample without a VST3
    module. */
-class ScriptedPlugin : public juce::AudioPluginInstance
+class ScriptedPlugin : public PlainProcessor<juce::AudioPluginInstance>
 {
 public:
     struct Prepare
@@ -20,7 +22,7 @@ public:
 
     using Buses = juce::AudioProcessor::BusesProperties;
 
-    explicit ScriptedPlugin(const Buses& buses = stereoEffect()) : juce::AudioPluginInstance(buses) {}
+    explicit ScriptedPlugin(const Buses& buses = stereoEffect()) : PlainProcessor(buses) {}
 
     static Buses stereoEffect()
     {
@@ -82,16 +84,4 @@ public:
     }
 
     const juce::String getName() const override { return "Scripted"; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 };

@@ -1,11 +1,13 @@
 #pragma once
+#include "support/PlainProcessor.h"
+
 #include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <vector>
 
 /** A processor whose buses are given by the test; it records every layout JUCE asks it about and answers with
     the test's rule. */
-class RecordingProcessor : public juce::AudioProcessor
+class RecordingProcessor : public PlainProcessor<juce::AudioProcessor>
 {
 public:
     using Rule = std::function<bool(const BusesLayout&)>;
@@ -19,7 +21,7 @@ public:
     };
 
     RecordingProcessor(const std::vector<Bus>& buses, Rule ruleToUse)
-        : AudioProcessor(propertiesOf(buses)), rule(std::move(ruleToUse))
+        : PlainProcessor(propertiesOf(buses)), rule(std::move(ruleToUse))
     {
     }
 
@@ -35,18 +37,6 @@ public:
     void prepareToPlay(double, int) override {}
     void releaseResources() override {}
     void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
 private:
     static BusesProperties propertiesOf(const std::vector<Bus>& buses)
