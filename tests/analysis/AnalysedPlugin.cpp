@@ -12,13 +12,12 @@ std::unique_ptr<juce::AudioPluginInstance> create(FixtureHost& host,
 
 AnalysedPlugin::AnalysedPlugin(const juce::File& bundle)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-    host.formats().getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
+    const auto found = host.describeFile(bundle);
 
-    if (found.isEmpty())
+    if (found.empty())
         return;
 
-    description = *found[0];
+    description = found[0];
     instance = create(host, description);
 
     if (instance == nullptr)

@@ -224,13 +224,12 @@ TEST(ExtraChecks, LeaveOutTheReadOnlyMetersThatAPluginWritesItself)
     // Debian's ZaMultiComp flags its outputs and its 'Gain Reduction n' meters read-only, the meters also
     // automatable, and writes them while it processes: set and compared, they made the state check fail.
     FixtureHost host;
-    juce::OwnedArray<juce::PluginDescription> found;
-    host.formats().getFormat(0)->findAllTypesForFile(found, "/usr/lib/vst3/ZaMultiComp.vst3");
-    ASSERT_FALSE(found.isEmpty());
+    const auto found = host.describeFile(juce::File("/usr/lib/vst3/ZaMultiComp.vst3"));
+    ASSERT_FALSE(found.empty());
     const auto create = [&]
     {
         juce::String error;
-        return host.formats().createPluginInstance(*found[0], 48000.0, 512, error);
+        return host.formats().createPluginInstance(found[0], 48000.0, 512, error);
     };
     const auto plugin = create();
     ASSERT_NE(plugin, nullptr);

@@ -14,13 +14,12 @@ struct BundleProbe
 {
     explicit BundleProbe(const juce::File& bundle)
     {
-        juce::OwnedArray<juce::PluginDescription> found;
-        host.formats().getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
+        const auto found = host.describeFile(bundle);
 
-        if (found.isEmpty())
+        if (found.empty())
             return;
 
-        description = *found[0];
+        description = found[0];
         loaded = create();
 
         if (loaded != nullptr)

@@ -23,14 +23,13 @@ std::shared_ptr<juce::AudioPluginInstance> AudioTestRig::loadFixture(const juce:
 
 std::shared_ptr<juce::AudioPluginInstance> AudioTestRig::loadBundle(const juce::File& bundle)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-    host.formats().getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
+    const auto found = host.describeFile(bundle);
 
-    if (found.isEmpty())
+    if (found.empty())
         return nullptr;
 
     juce::String error;
-    return host.formats().createPluginInstance(*found[0], 48000.0, 512, error);
+    return host.formats().createPluginInstance(found[0], 48000.0, 512, error);
 }
 
 void AudioTestRig::start(std::shared_ptr<juce::AudioPluginInstance> instance, bool restore)

@@ -191,11 +191,10 @@ TEST(ChannelsFixtureProbing, ZamCompSidechainIsASecondInputBus)
         GTEST_SKIP() << "zam-plugins is not installed";
 
     FixtureHost host;
-    juce::OwnedArray<juce::PluginDescription> found;
-    host.formats().getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
-    ASSERT_FALSE(found.isEmpty());
+    const auto found = host.describeFile(bundle);
+    ASSERT_FALSE(found.empty());
     juce::String error;
-    auto plugin = host.formats().createPluginInstance(*found[0], 48000.0, 512, error);
+    auto plugin = host.formats().createPluginInstance(found[0], 48000.0, 512, error);
     ASSERT_NE(plugin, nullptr) << error;
 
     const auto buses = collectBusInfos(*plugin);

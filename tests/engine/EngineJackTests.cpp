@@ -39,12 +39,11 @@ juce::String openJackDevice(juce::AudioDeviceManager& manager)
 
 std::shared_ptr<juce::AudioPluginInstance> loadZamComp(FixtureHost& host, juce::String& error)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-    host.formats().getFormat(0)->findAllTypesForFile(found, "/usr/lib/vst3/ZamComp.vst3");
-    if (found.isEmpty())
+    const auto found = host.describeFile(juce::File("/usr/lib/vst3/ZamComp.vst3"));
+    if (found.empty())
         return nullptr;
     return std::shared_ptr<juce::AudioPluginInstance>(
-        host.formats().createPluginInstance(*found[0], 48000.0, 512, error));
+        host.formats().createPluginInstance(found[0], 48000.0, 512, error));
 }
 } // namespace
 

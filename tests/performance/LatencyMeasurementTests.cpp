@@ -213,11 +213,10 @@ TEST(LatencyMeasurement, PlugInFromTheSystemThatReportsLatency)
         GTEST_SKIP() << "zam-plugins is not installed";
 
     FixtureHost host;
-    juce::OwnedArray<juce::PluginDescription> found;
-    host.formats().getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
-    ASSERT_FALSE(found.isEmpty());
+    const auto found = host.describeFile(bundle);
+    ASSERT_FALSE(found.empty());
 
-    const auto result = measureLatency(host.formats(), *found[0], 48000.0, 256, stereo, stereo);
+    const auto result = measureLatency(host.formats(), found[0], 48000.0, 256, stereo, stereo);
     ASSERT_TRUE(result.ok) << result.detail;
     EXPECT_EQ(result.measuredSamples, 480);
 }

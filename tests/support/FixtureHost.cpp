@@ -58,10 +58,15 @@ juce::File FixtureHost::bundle(const juce::String& name)
 
 std::vector<juce::PluginDescription> FixtureHost::describe(const juce::String& name)
 {
+    return describeFile(bundle(name));
+}
+
+std::vector<juce::PluginDescription> FixtureHost::describeFile(const juce::File& file)
+{
     juce::OwnedArray<juce::PluginDescription> found;
 
     for (auto* format : formatManager.getFormats())
-        format->findAllTypesForFile(found, bundle(name).getFullPathName());
+        format->findAllTypesForFile(found, file.getFullPathName());
 
     std::vector<juce::PluginDescription> descriptions;
 

@@ -41,6 +41,9 @@ public:
     /** What JUCE's VST3 format finds in the bundle (a scan: creates and deletes one instance per class). */
     std::vector<juce::PluginDescription> describe(const juce::String& name);
 
+    /** The same for any plug-in file, the system's /usr/lib/vst3 bundles among them. */
+    std::vector<juce::PluginDescription> describeFile(const juce::File& file);
+
     /** Creates an instance of the bundle's first plug-in, or of its class with that plug-in name (for the
        Twins: load("Twins", "Fixture Twin B")); nullptr and the format's message in error when that fails. */
     std::unique_ptr<juce::AudioPluginInstance>

@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -27,7 +28,9 @@ void restore(const char* name, const std::optional<std::string>& value)
 }
 
 // Runs a program with its output discarded and returns its exit code (-1 when it could not run).
-int runQuietly(std::vector<std::string> arguments)
+// Starts the program with its output and input on /dev/null; -1 when it cannot be started. A program that
+// dies with the test (the server) gets SIGTERM when the test process ends, however it ends.
+pid_t startQuietly(std::vector<std::string> arguments, bool diesWithTest)
 {
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -37,6 +40,8 @@ int runQuietly(std::vector<std::string> arguments)
     const pid_t child = fork();
     if (child == 0)
     {
+        if (diesWithTest)
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
         const int devNull = open("/dev/null", O_RDWR);
         dup2(devNull, STDIN_FILENO);
         dup2(devNull, STDOUT_FILENO);
@@ -44,6 +49,12 @@ int runQuietly(std::vector<std::string> arguments)
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    return child;
+}
+
+int runQuietly(std::vector<std::string> arguments)
+{
+    const pid_t child = startQuietly(std::move(arguments), false);
     if (child < 0)
         return -1;
     int status = 0;
@@ -78,23 +89,8 @@ JackServer::JackServer(int sampleRate, int period, int startTimeoutMs) : serverN
                                        std::to_string(sampleRate),
                                        "-p",
                                        std::to_string(period)};
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        // The server dies with the test and keeps its chatter off the test runner's pipes.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, STDIN_FILENO);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    // The server dies with the test and keeps its chatter off the test runner's pipes.
+    const pid_t child = startQuietly(std::move(arguments), true);
     if (child < 0)
     {
         failure = "fork failed";
