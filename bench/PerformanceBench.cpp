@@ -3,8 +3,8 @@
 // for the Gain and Delay fixtures and for ZamComp from zam-plugins.
 #include "analysis/LatencyMeasurement.h"
 #include "engine/KorvaneEngine.h"
+#include "instance/SharedInstance.h"
 #include "performance/PerformancePanel.h"
-#include "session/SharedInstance.h"
 
 #include "BenchProgram.h"
 

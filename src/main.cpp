@@ -1,7 +1,7 @@
-#include "app/AppSettings.h"
 #include "app/CrashNotice.h"
 #include "app/KorvaneApplication.h"
 #include "automation/AutomationSupervisor.h"
+#include "look/AppSettings.h"
 #include "selection/PluginFileReader.h"
 
 #include <cstring>

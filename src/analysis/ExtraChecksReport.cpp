@@ -1,6 +1,6 @@
 #include "analysis/ExtraChecksReport.h"
 
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 
 namespace
 {

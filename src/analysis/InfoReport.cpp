@@ -2,8 +2,8 @@
 
 #include "analysis/PlainNumber.h"
 #include "analysis/PluginProbe.h"
-#include "app/LanguageTable.h"
 #include "channels/FormatCatalogue.h"
+#include "look/LanguageTable.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "analysis/KeyValueList.h"
 
-#include "app/LanguageTable.h"
-#include "app/ListBoxStyle.h"
-#include "app/Palette.h"
+#include "look/LanguageTable.h"
+#include "look/ListBoxStyle.h"
+#include "look/Palette.h"
 
 namespace
 {

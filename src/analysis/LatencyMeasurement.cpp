@@ -1,7 +1,7 @@
 #include "analysis/LatencyMeasurement.h"
 
 #include "analysis/EnabledChannels.h"
-#include "session/SharedInstance.h"
+#include "instance/SharedInstance.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "analysis/LatencyTexts.h"
 
 #include "analysis/PlainNumber.h"
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 
 #include <algorithm>
 

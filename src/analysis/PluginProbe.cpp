@@ -5,7 +5,7 @@
 #include "analysis/PlainNumber.h"
 #include "analysis/ReportedLatency.h"
 #include "channels/FormatCatalogue.h"
-#include "session/SessionLog.h"
+#include "log/SessionLog.h"
 
 #include <algorithm>
 
@@ -48,10 +48,10 @@ PluginProbe::PluginProbe(juce::AudioPluginInstance* instanceToProbe,
                          double privateIncrease, double workingSetIncrease, FreshInstanceFactory factory)
     : instance(instanceToProbe), description(descriptionToProbe), loadMs(loadTimeMs),
       privateMbIncrease(privateIncrease), workingSetMbIncrease(workingSetIncrease),
-      catalogue(buildFormatCatalogue()), matrixFormats(buildMatrixFormats()),
-      freshInstanceFactory(std::move(factory)),
+      catalogue(buildFormatCatalogue()), freshInstanceFactory(std::move(factory)),
       writeLogLine([](const juce::String& text) { SessionLog::get().log("PROBE", text); })
 {
+    matrixFormats = buildMatrixFormats();
     jassert(instance != nullptr);
 
     matrix = makeEmptyFormatMatrix(matrixFormats.size());

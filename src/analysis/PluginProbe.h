@@ -2,9 +2,8 @@
 
 #include "analysis/ProbeResult.h"
 #include "channels/BusInfo.h"
+#include "channels/ChannelFindings.h"
 #include "channels/ChannelFormat.h"
-#include "channels/LayoutProbing.h"
-#include "channels/LayoutResult.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,7 +19,7 @@
     Message thread only: the owner calls step() from its timer while no audio runs through the instance (the
     engine receives it after the last step). The probe does not own `instance`; the owner keeps it alive for
    as long as the probe exists. */
-class PluginProbe
+class PluginProbe : public ChannelFindings
 {
 public:
     /** Makes a new instance of the plug-in for one test of the given rate and block size; may return null,
@@ -79,8 +78,6 @@ public:
     int reportedLatency = 0;
     double tailSeconds = 0.0;
     std::vector<BusInfo> buses;
-    std::vector<LayoutResult> layoutResults;
-    FormatMatrix matrix;
     std::vector<ProbeResult> rateResults;
     std::vector<ProbeResult> blockSizeResults;
     bool reprepareRan = false;
@@ -91,7 +88,6 @@ public:
     juce::String doubleText;
     juce::StringArray notes;
     std::vector<ChannelFormat> catalogue;
-    std::vector<ChannelFormat> matrixFormats;
     FreshInstanceFactory freshInstanceFactory;
     juce::AudioProcessor::BusesLayout defaultLayout;
     int totalSteps = 0;

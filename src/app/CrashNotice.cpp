@@ -1,6 +1,6 @@
 #include "app/CrashNotice.h"
 
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 #include "platform/SystemFolders.h"
 
 juce::File crashMarkerFile(const juce::String& storageName)

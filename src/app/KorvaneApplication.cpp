@@ -1,19 +1,19 @@
 #include "app/KorvaneApplication.h"
 
 #include "app/AppIcon.h"
-#include "app/AppSettings.h"
 #include "app/CommandLine.h"
 #include "app/CrashNotice.h"
-#include "app/LanguageTable.h"
 #include "app/MainComponent.h"
-#include "app/Palette.h"
 #include "automation/Automation.h"
 #include "automation/AutomationSupervisor.h"
+#include "instance/Graveyard.h"
+#include "log/SessionLog.h"
+#include "look/AppSettings.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 #include "platform/FatalSignalGuard.h"
 #include "platform/ProcessExit.h"
 #include "selection/StartPanel.h"
-#include "session/Graveyard.h"
-#include "session/SessionLog.h"
 
 KorvaneApplication::KorvaneApplication() = default;
 KorvaneApplication::~KorvaneApplication() = default;
@@ -76,12 +76,18 @@ void KorvaneApplication::initialise(const juce::String&)
             start->showNotice(crashNoticeText(*lastCrash));
 
     if (options.automationRun)
-        automation = std::make_unique<Automation>(*mainWindow->getMainComponent(), arguments,
+    {
+        auto* main = mainWindow->getMainComponent();
+        const AutomatedWindow window{main, [main] { return main->getPage(); },
+                                     [main](const juce::PluginDescription& description)
+                                     { main->showSession(description); }};
+        automation = std::make_unique<Automation>(window, arguments,
                                                   [this](int exitCode)
                                                   {
                                                       setApplicationReturnValue(exitCode);
                                                       quit();
                                                   });
+    }
     else if (options.pluginToOpen != juce::File())
         // Opened once the window is showing: the choice menu of a file with several plug-ins belongs to it.
         commandLineFile = std::make_unique<WhenWindowShows>(

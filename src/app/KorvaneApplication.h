@@ -1,6 +1,6 @@
 #pragma once
-#include "app/KorvaneLookAndFeel.h"
 #include "app/WhenWindowShows.h"
+#include "look/KorvaneLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

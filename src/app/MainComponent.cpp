@@ -1,8 +1,8 @@
 #include "app/MainComponent.h"
 
-#include "app/AppSettings.h"
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
+#include "look/AppSettings.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 #include "platform/SystemFolders.h"
 #include "selection/ListPanel.h"
 #include "selection/PluginChoiceMenu.h"

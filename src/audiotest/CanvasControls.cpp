@@ -1,7 +1,7 @@
 #include "audiotest/CanvasControls.h"
 
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "audiotest/DeviceChoosers.h"
 
-#include "app/AppSettings.h"
-#include "app/LanguageTable.h"
 #include "engine/KorvaneEngine.h"
+#include "log/SessionLog.h"
+#include "look/AppSettings.h"
+#include "look/LanguageTable.h"
 #include "platform/SoundDeviceTypes.h"
-#include "session/SessionLog.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

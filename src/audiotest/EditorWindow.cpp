@@ -1,6 +1,6 @@
 #include "audiotest/EditorWindow.h"
 
-#include "app/Palette.h"
+#include "look/Palette.h"
 
 EditorWindow::EditorWindow(const juce::String& title, std::unique_ptr<juce::AudioProcessorEditor> editor)
     : juce::DocumentWindow(title, juce::Colour(Palette::background),

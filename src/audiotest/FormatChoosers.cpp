@@ -1,6 +1,6 @@
 #include "audiotest/FormatChoosers.h"
 
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 
 #include <algorithm>
 #include <set>

@@ -1,18 +1,20 @@
 #include "audiotest/TestPanel.h"
 
 #include "analysis/PlainNumber.h"
-#include "analysis/PluginProbe.h"
-#include "app/AppSettings.h"
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
 #include "channels/FormatCatalogue.h"
 #include "engine/KorvaneEngine.h"
 #include "engine/SourceParams.h"
+#include "log/SessionLog.h"
+#include "look/AppSettings.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 #include "platform/FatalSignalGuard.h"
 #include "platform/SoundDeviceTypes.h"
-#include "session/SessionLog.h"
 
 #include <cmath>
+
+// The tab's frame, its device notes, the editor window and the canvas's buttons; the test source is handled
+// in TestPanelSource.cpp, the plug-in's channel formats in TestPanelFormats.cpp.
 
 namespace
 {
@@ -200,79 +202,6 @@ void TestPanel::setPluginName(const juce::String& name)
     canvas.repaint();
 }
 
-int TestPanel::currentSourceKind() const
-{
-    if (controls.deviceInButton.getToggleState())
-        return SourceParams::deviceInput;
-    return controls.fileButton.getToggleState() ? SourceParams::audioFile : SourceParams::generator;
-}
-
-void TestPanel::pushSourceParams()
-{
-    SourceParams params;
-    params.sourceKind = currentSourceKind();
-    params.signal = juce::jmax(0, controls.signalChooser.getSelectedId() - 1);
-    params.frequencyHz = controls.frequencySlider.getValue();
-    params.levelDb = static_cast<float>(controls.levelSlider.getValue());
-    params.playing = playing;
-    engine.setSourceParams(params);
-}
-
-void TestPanel::updateSourceControls()
-{
-    controls.showFor(currentSourceKind(), devices.isOfflineSelected(), devices.offlineChannelsChooser);
-    layoutCanvasControls();
-}
-
-void TestPanel::updatePlayButton()
-{
-    controls.showPlaying(playing);
-}
-
-void TestPanel::setPlaying(bool shouldPlay)
-{
-    playing = shouldPlay;
-    updatePlayButton();
-    pushSourceParams();
-}
-
-void TestPanel::onSourceChanged()
-{
-    const auto kind = currentSourceKind();
-
-    if (kind != lastSourceKind)
-    {
-        lastSourceKind = kind;
-        controls.levelSlider.setValue(levels[static_cast<size_t>(kind)], juce::dontSendNotification);
-    }
-
-    pushSourceParams();
-    updateSourceControls();
-    refreshNodes();
-    updateFileStatus();
-
-    SessionLog::get().log("SOURCE", statusSummary() + (playing ? " | playing" : " | stopped"));
-}
-
-void TestPanel::updateFileStatus()
-{
-    if (currentSourceKind() != SourceParams::audioFile)
-        return;
-
-    const auto name = engine.audioFileName();
-
-    if (name.isEmpty())
-    {
-        controls.fileStatus.setText(tr("(no file chosen)"), juce::dontSendNotification);
-        return;
-    }
-
-    controls.fileStatus.setText(name + "\n" + plainNumber(engine.fileSampleRate()) + " Hz, " +
-                                    juce::String(engine.fileLengthSeconds(), 1) + " s, " +
-                                    juce::String(portsCache.numSources) + " ch, " + tr("loops"),
-                                juce::dontSendNotification);
-}
-
 void TestPanel::refreshNodes()
 {
     const auto ports = engine.getPorts();
@@ -286,13 +215,6 @@ void TestPanel::refreshNodes()
 
     updateDeviceNotes();
     canvas.updateCanvasSize();
-}
-
-juce::String TestPanel::nowFormatText() const
-{
-    return tr("Now: IN") + " " + juce::String(portsCache.numVstIn) + " ch / OUT " +
-           juce::String(portsCache.numVstOut) + " ch    prepareToPlay " +
-           juce::String(engine.prepareMs(), 1) + " ms";
 }
 
 void TestPanel::updateDeviceNotes()
@@ -349,18 +271,6 @@ juce::String TestPanel::statusSummary() const
     return text;
 }
 
-void TestPanel::showLastFile()
-{
-    const auto path = AppSettings::user().getValue(AppSettings::lastAudioFile);
-
-    if (path.isEmpty() || !juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
-        return;
-
-    controls.fileStatus.setText(juce::File(path).getFileName() + "  (" +
-                                    tr("last file; choose Open audio file to use it") + ")",
-                                juce::dontSendNotification);
-}
-
 void TestPanel::restoreSavedDevice()
 {
     devices.restoreSavedDevice();
@@ -370,82 +280,6 @@ void TestPanel::restoreSavedDevice()
 
     onSourceChanged();
     canvas.updateCanvasSize();
-}
-
-void TestPanel::fillFormatChoosers()
-{
-    const auto defaultIn =
-        probe != nullptr ? probe->defaultLayout.getMainInputChannelSet() : juce::AudioChannelSet();
-    const auto defaultOut =
-        probe != nullptr ? probe->defaultLayout.getMainOutputChannelSet() : juce::AudioChannelSet();
-    const auto noResults = std::vector<LayoutResult>();
-    const auto& results = probe != nullptr ? probe->layoutResults : noResults;
-
-    controls.inFormats.fill(buildFormatChoices(results, true, defaultIn), defaultIn);
-    controls.outFormats.fill(buildFormatChoices(results, false, defaultOut), defaultOut);
-}
-
-void TestPanel::selectFormatInChoosers(bool isIn, const juce::AudioChannelSet& set)
-{
-    (isIn ? controls.inFormats : controls.outFormats).select(set);
-}
-
-void TestPanel::formatChosen(bool isIn, bool countChanged)
-{
-    if (countChanged)
-        (isIn ? controls.inFormats : controls.outFormats)
-            .refillFormats(isIn ? engine.currentIn() : engine.currentOut());
-
-    applyChannelFormat(isIn ? 1 : 2);
-}
-
-void TestPanel::applyChannelFormat(int changedSide)
-{
-    auto rate = engine.sampleRate();
-    if (devices.isOfflineSelected() && devices.rateChooser.getSelectedId() > 0)
-        rate = devices.rateChooser.getSelectedId();
-    const auto block = engine.blockSize();
-
-    auto inSet = controls.inFormats.selectedSet();
-    auto outSet = controls.outFormats.selectedSet();
-    auto result = engine.preparePlugin(rate, block, inSet, outSet);
-
-    if (result.isNotEmpty())
-    {
-        const auto changed = changedSide == 1 ? inSet : outSet;
-        auto& other = changedSide == 1 ? controls.outFormats : controls.inFormats;
-
-        if (other.contains(changed))
-        {
-            selectFormatInChoosers(changedSide != 1, changed);
-            inSet = controls.inFormats.selectedSet();
-            outSet = controls.outFormats.selectedSet();
-            result = engine.preparePlugin(rate, block, inSet, outSet);
-            SessionLog::get().log("FORMAT",
-                                  "IN and OUT must be the same format for this plug-in: set both to " +
-                                      formatNameOf(changed));
-        }
-    }
-
-    if (result.isNotEmpty())
-    {
-        selectFormatInChoosers(true, engine.currentIn());
-        selectFormatInChoosers(false, engine.currentOut());
-    }
-
-    formatRejected = result.isNotEmpty();
-
-    if (formatRejected)
-        controls.formatStatus.setText(tr("The plug-in did not accept this combination of IN and OUT formats. "
-                                         "It keeps its current format."),
-                                      juce::dontSendNotification);
-
-    refreshNodes();
-
-    SessionLog::get().log("FORMAT", "IN " + formatNameOf(controls.inFormats.selectedSet()) + " / OUT " +
-                                        formatNameOf(controls.outFormats.selectedSet()) +
-                                        (result.isEmpty() ? juce::String(" | accepted") : " | " + result) +
-                                        " | prepare " + juce::String(engine.prepareMs(), 1) + " ms");
 }
 
 void TestPanel::openEditor()
@@ -502,43 +336,6 @@ bool TestPanel::closeEditor()
 
     editorWindow.reset();
     return true;
-}
-
-void TestPanel::openAudioFileChooser()
-{
-    const juce::File last(AppSettings::user().getValue(AppSettings::lastAudioFile));
-    fileChooser =
-        std::make_unique<juce::FileChooser>(tr("Choose an audio file"), last.getParentDirectory(),
-                                            "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg;*.m4a;*.wma", true);
-
-    fileChooser->launchAsync(
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-        [panel = juce::Component::SafePointer<TestPanel>(this)](const juce::FileChooser& chooser)
-        {
-            if (auto* tab = panel.getComponent(); tab != nullptr && chooser.getResult().existsAsFile())
-                tab->useAudioFile(chooser.getResult());
-        });
-}
-
-void TestPanel::useAudioFile(const juce::File& file)
-{
-    AppSettings::user().setValue(AppSettings::lastAudioFile, file.getFullPathName());
-    AppSettings::user().saveIfNeeded();
-    const auto error = engine.loadAudioFile(file);
-    onSourceChanged();
-
-    if (error.isNotEmpty())
-        controls.fileStatus.setText(error, juce::dontSendNotification);
-}
-
-void TestPanel::comboBoxChanged(juce::ComboBox* chooser)
-{
-    if (chooser == &controls.signalChooser)
-        onSourceChanged();
-    else if (chooser == &controls.inFormats.countChooser || chooser == &controls.outFormats.countChooser)
-        formatChosen(chooser == &controls.inFormats.countChooser, true);
-    else if (chooser == &controls.inFormats.formatChooser || chooser == &controls.outFormats.formatChooser)
-        formatChosen(chooser == &controls.inFormats.formatChooser, false);
 }
 
 void TestPanel::sliderValueChanged(juce::Slider* slider)

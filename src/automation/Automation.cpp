@@ -1,6 +1,5 @@
 #include "automation/Automation.h"
 
-#include "app/MainComponent.h"
 #include "automation/ProbeFaults.h"
 #include "automation/ReportFiles.h"
 #include "automation/ReportJson.h"
@@ -33,9 +32,9 @@ void tellUser(const juce::String& text)
 }
 } // namespace
 
-Automation::Automation(MainComponent& mainComponentToDrive, const juce::StringArray& arguments,
+Automation::Automation(AutomatedWindow windowToDrive, const juce::StringArray& arguments,
                        std::function<void(int exitCode)> finishRunCallback)
-    : mainComponent(&mainComponentToDrive),
+    : window(std::move(windowToDrive)),
       options(parseAutomationOptions(arguments, juce::File::getCurrentWorkingDirectory())),
       finishRun(std::move(finishRunCallback)), startMs(juce::Time::getMillisecondCounterHiRes())
 {
@@ -54,7 +53,7 @@ Automation::~Automation()
 
 SessionComponent* Automation::currentSession() const
 {
-    return dynamic_cast<SessionComponent*>(mainComponent->getPage());
+    return dynamic_cast<SessionComponent*>(window.currentPage());
 }
 
 void Automation::timerCallback()
@@ -145,7 +144,7 @@ void Automation::openTarget(double now)
         return;
     }
 
-    mainComponent->showSession(found[(size_t)options.pluginIndex]);
+    window.showSession(found[(size_t)options.pluginIndex]);
     phase = loadingPhaseNumber;
     phaseStart = now;
 }
@@ -304,7 +303,7 @@ void Automation::reportPhase(SessionComponent& session)
 
 void Automation::screenshot(const juce::String& name)
 {
-    const auto image = mainComponent->createComponentSnapshot(mainComponent->getLocalBounds(), true, 1.0f);
+    const auto image = window.content->createComponentSnapshot(window.content->getLocalBounds(), true, 1.0f);
     juce::FileOutputStream stream(options.outFolder.getChildFile(options.tag + name + ".png"), 16384);
     if (!stream.openedOk())
         return;

@@ -1,4 +1,5 @@
 #pragma once
+#include "automation/AutomatedWindow.h"
 #include "automation/AutomationOptions.h"
 #include "automation/AutomationReport.h"
 
@@ -6,7 +7,6 @@
 
 #include <functional>
 
-class MainComponent;
 class SessionComponent;
 
 /** A whole examination without a user, started by "--auto": opens the plug-in, waits for its analysis, runs
@@ -29,7 +29,7 @@ public:
 
     /** Reads the options and starts the timer. `finishRun` ends the program with the exit code (the
         application's quit path); it is called once. */
-    Automation(MainComponent& mainComponent, const juce::StringArray& arguments,
+    Automation(AutomatedWindow window, const juce::StringArray& arguments,
                std::function<void(int exitCode)> finishRun);
     ~Automation() override;
 
@@ -52,7 +52,7 @@ private:
     void fail(int exitCode, const juce::String& line);
     void finish(int exitCode);
 
-    MainComponent* mainComponent;
+    AutomatedWindow window;
     AutomationOptions options;
     std::function<void(int)> finishRun;
     juce::String outFolderProblem;

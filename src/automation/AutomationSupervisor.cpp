@@ -1,8 +1,8 @@
 #include "automation/AutomationSupervisor.h"
 
+#include "log/SessionLog.h"
 #include "platform/ChildProgram.h"
 #include "platform/FatalSignalGuard.h"
-#include "session/SessionLog.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "channels/ChannelsPanel.h"
 
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 
 namespace
 {
@@ -48,7 +48,7 @@ ChannelsPanel::ChannelsPanel()
     showSpeakerTables(true);
 }
 
-void ChannelsPanel::setProbe(const PluginProbe& finishedProbe)
+void ChannelsPanel::setProbe(const ChannelFindings& finishedProbe)
 {
     inputTable.setProbe(finishedProbe);
     outputTable.setProbe(finishedProbe);

@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class PluginProbe;
+struct ChannelFindings;
 
 /** The Channels tab: the input and output speaker tables, or the IN x OUT grid, switched by two buttons,
     with the legend beside them. Empty until the probe has finished. Message thread. */
@@ -14,7 +14,7 @@ public:
     ChannelsPanel();
 
     /** Fills both tables and the grid from the finished probe, which must outlive the panel. */
-    void setProbe(const PluginProbe& finishedProbe);
+    void setProbe(const ChannelFindings& finishedProbe);
 
     /** Shows the two tables (true) or the grid (false) and lights the matching view button, as a click on it
         does. */

@@ -1,8 +1,8 @@
 #include "channels/InOutMatrixView.h"
 
-#include "analysis/PluginProbe.h"
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
+#include "channels/ChannelFindings.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 
 namespace
 {
@@ -14,7 +14,7 @@ constexpr int rowNameWidth = 124;
 constexpr juce::uint32 refusedCell = 0xff2a2a2a;
 } // namespace
 
-void InOutMatrixView::setProbe(const PluginProbe* finishedProbe)
+void InOutMatrixView::setProbe(const ChannelFindings* finishedProbe)
 {
     probe = finishedProbe;
     repaint();

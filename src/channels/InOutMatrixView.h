@@ -1,7 +1,7 @@
 #pragma once
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class PluginProbe;
+struct ChannelFindings;
 
 /** The IN x OUT grid of the Channels tab: the matrix formats as rows (IN) and columns (OUT, names reading
     upwards), a green cell for every pair the plug-in accepted. Paints no background of its own. Message
@@ -10,7 +10,7 @@ class InOutMatrixView : public juce::Component
 {
 public:
     /** Shows the finished probe, which must outlive this view; null shows only the title. */
-    void setProbe(const PluginProbe* finishedProbe);
+    void setProbe(const ChannelFindings* finishedProbe);
 
     /** The side of one cell for a view of that size showing that many formats. */
     static int cellSizeFor(int width, int height, int numFormats);
@@ -21,5 +21,5 @@ public:
     static constexpr int namesBaseline = 124;
 
 private:
-    const PluginProbe* probe = nullptr;
+    const ChannelFindings* probe = nullptr;
 };

@@ -1,10 +1,10 @@
 #include "channels/SpeakerTable.h"
 
-#include "analysis/PluginProbe.h"
-#include "app/LanguageTable.h"
-#include "app/ListBoxStyle.h"
-#include "app/Palette.h"
+#include "channels/ChannelFindings.h"
 #include "channels/SpeakerBits.h"
+#include "look/LanguageTable.h"
+#include "look/ListBoxStyle.h"
+#include "look/Palette.h"
 
 #include <algorithm>
 
@@ -40,7 +40,7 @@ SpeakerTable::~SpeakerTable()
     listBox.setModel(nullptr);
 }
 
-void SpeakerTable::setProbe(const PluginProbe& probe)
+void SpeakerTable::setProbe(const ChannelFindings& probe)
 {
     content = buildSpeakerTableContent(probe.layoutResults, direction);
     listBox.updateContent();

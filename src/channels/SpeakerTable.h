@@ -3,7 +3,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class PluginProbe;
+struct ChannelFindings;
 
 /** One of the two tables of the Channels tab: a row per format the plug-in accepted on its input (or
     output) side, a column per VST3 speaker, each cell the VST3 channel number of that speaker. The top 44
@@ -16,7 +16,7 @@ public:
     ~SpeakerTable() override;
 
     /** Shows the layout answers of the finished probe (called once per session). */
-    void setProbe(const PluginProbe& probe);
+    void setProbe(const ChannelFindings& probe);
 
     int getDirection() const { return direction; }
     const std::vector<SpeakerRow>& getRows() const { return content.rows; }

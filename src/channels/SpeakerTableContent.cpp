@@ -1,8 +1,8 @@
 #include "channels/SpeakerTableContent.h"
 
-#include "app/LanguageTable.h"
 #include "channels/AmbisonicSets.h"
 #include "channels/SpeakerSlots.h"
+#include "look/LanguageTable.h"
 
 #include <algorithm>
 

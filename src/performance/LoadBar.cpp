@@ -1,8 +1,8 @@
 #include "performance/LoadBar.h"
 
-#include "app/LanguageTable.h"
-#include "app/MonospacedFont.h"
-#include "app/Palette.h"
+#include "look/LanguageTable.h"
+#include "look/MonospacedFont.h"
+#include "look/Palette.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "performance/PerformanceGraphs.h"
 
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 
 PerformanceGraphs::PerformanceGraphs()
     : memory(tr("Memory"), "MB"), cpu(tr("CPU load of the plug-in"), tr("% of the block time")),

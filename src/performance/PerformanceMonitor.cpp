@@ -2,7 +2,7 @@
 
 #include "analysis/LatencyTexts.h"
 #include "analysis/PlainNumber.h"
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 #include "performance/PerformanceTexts.h"
 #include "performance/TimingStatistics.h"
 

@@ -1,8 +1,8 @@
 #include "performance/PerformancePanel.h"
 
 #include "analysis/LatencyTexts.h"
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 
 PerformancePanel::PerformancePanel()
 {

@@ -2,7 +2,7 @@
 
 #include "analysis/LatencyTexts.h"
 #include "analysis/PlainNumber.h"
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 #include "performance/TimingStatistics.h"
 
 namespace

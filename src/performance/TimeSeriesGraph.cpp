@@ -1,9 +1,9 @@
 #include "performance/TimeSeriesGraph.h"
 
 #include "analysis/PlainNumber.h"
-#include "app/LanguageTable.h"
-#include "app/MonospacedFont.h"
-#include "app/Palette.h"
+#include "look/LanguageTable.h"
+#include "look/MonospacedFont.h"
+#include "look/Palette.h"
 
 #include <cmath>
 

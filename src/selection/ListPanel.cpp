@@ -1,7 +1,7 @@
 #include "selection/ListPanel.h"
 
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 #include "platform/SystemFolders.h"
 #include "selection/PluginListCache.h"
 #include "selection/PluginListRow.h"

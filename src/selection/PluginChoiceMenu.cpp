@@ -1,6 +1,6 @@
 #include "selection/PluginChoiceMenu.h"
 
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 
 juce::PopupMenu makePluginChoiceMenu(const std::vector<juce::PluginDescription>& choices)
 {

@@ -1,6 +1,6 @@
 #include "selection/PluginFileReader.h"
 
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 #include "platform/ChildProgram.h"
 #include "platform/ProcessExit.h"
 

@@ -1,11 +1,11 @@
 #include "selection/StartPanel.h"
 
-#include "app/AppSettings.h"
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
+#include "log/SessionLog.h"
+#include "look/AppSettings.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 #include "platform/FileBrowser.h"
 #include "platform/SystemFolders.h"
-#include "session/SessionLog.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 #include "session/ExtraChecksPhase.h"
 
 #include "analysis/ExtraChecksReport.h"
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
+#include "instance/SharedInstance.h"
+#include "log/SessionLog.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 #include "platform/FatalSignalGuard.h"
 #include "session/LoadConstants.h"
 #include "session/ProbeDrive.h"
-#include "session/SessionLog.h"
-#include "session/SharedInstance.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "session/FreshInstanceFactory.h"
 
+#include "instance/SharedInstance.h"
 #include "session/LoadConstants.h"
-#include "session/SharedInstance.h"
 
 PluginProbe::FreshInstanceFactory makeFreshInstanceFactory(juce::AudioPluginFormatManager& formatManager,
                                                            const juce::PluginDescription& description)

@@ -1,7 +1,7 @@
 #include "session/LoadTexts.h"
 
 #include "analysis/PlainNumber.h"
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 
 juce::String loadStartLogText(const juce::PluginDescription& description)
 {

@@ -1,6 +1,6 @@
 #include "session/ProbeDrive.h"
 
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 
 juce::String analysingStatusText(const juce::String& stepLabel, int stepsDone, int totalSteps)
 {

@@ -1,15 +1,17 @@
 #include "session/SessionComponent.h"
 
+#include "analysis/AnalysisLog.h"
 #include "analysis/ExtraChecksReport.h"
 #include "analysis/InfoReport.h"
 #include "analysis/LatencyMeasurement.h"
 #include "analysis/LatencyTexts.h"
 #include "analysis/ParameterCheck.h"
-#include "app/AppSettings.h"
-#include "app/LanguageTable.h"
-#include "app/MonospacedFont.h"
-#include "app/Palette.h"
-#include "channels/AnalysisLog.h"
+#include "instance/SharedInstance.h"
+#include "log/SessionLog.h"
+#include "look/AppSettings.h"
+#include "look/LanguageTable.h"
+#include "look/MonospacedFont.h"
+#include "look/Palette.h"
 #include "performance/EngineReadings.h"
 #include "platform/FatalSignalGuard.h"
 #include "platform/FileBrowser.h"
@@ -18,8 +20,6 @@
 #include "session/LoadConstants.h"
 #include "session/LoadTexts.h"
 #include "session/ProbeDrive.h"
-#include "session/SessionLog.h"
-#include "session/SharedInstance.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "analysis/ImageChecks.h"
 #include "analysis/InfoRow.h"
 #include "analysis/KeyValueList.h"
-#include "app/Palette.h"
+#include "look/Palette.h"
 
 #include <gtest/gtest.h>
 

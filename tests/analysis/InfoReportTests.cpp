@@ -3,7 +3,7 @@
 #include "analysis/AnalysedPlugin.h"
 #include "analysis/PluginProbe.h"
 #include "analysis/ScriptedPlugin.h"
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/AppSettings.h"
 #include "app/CrashNotice.h"
+#include "look/AppSettings.h"
 #include "support/AppProcess.h"
 #include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"

@@ -1,5 +1,5 @@
 #include "app/CrashNotice.h"
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 #include "selection/StartPanel.h"
 
 #include <gtest/gtest.h>

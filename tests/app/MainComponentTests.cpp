@@ -1,6 +1,6 @@
-#include "app/AppSettings.h"
-#include "app/LanguageTable.h"
 #include "app/MainComponent.h"
+#include "look/AppSettings.h"
+#include "look/LanguageTable.h"
 #include "selection/ListPanel.h"
 #include "selection/PluginChoiceMenu.h"
 #include "selection/StartPanel.h"

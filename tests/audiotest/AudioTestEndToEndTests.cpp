@@ -1,6 +1,6 @@
 #include "analysis/ImageChecks.h"
-#include "app/Palette.h"
 #include "audiotest/NodeGeometry.h"
+#include "look/Palette.h"
 #include "support/AppProcess.h"
 #include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"

@@ -1,6 +1,6 @@
 #include "audiotest/AudioTestRig.h"
 
-#include "app/AppSettings.h"
+#include "look/AppSettings.h"
 #include "session/SessionPageFixture.h"
 #include "session/SessionTestSupport.h"
 #include "support/JackServer.h"

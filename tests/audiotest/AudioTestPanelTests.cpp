@@ -1,7 +1,7 @@
 #include "audiotest/AudioTestRig.h"
 
 #include "analysis/ScriptedPlugin.h"
-#include "app/AppSettings.h"
+#include "look/AppSettings.h"
 #include "session/SessionPageFixture.h"
 #include "session/SessionTestSupport.h"
 #include "support/ForgivingXErrors.h"

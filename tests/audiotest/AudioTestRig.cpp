@@ -1,6 +1,6 @@
 #include "audiotest/AudioTestRig.h"
 
-#include "session/SessionLog.h"
+#include "log/SessionLog.h"
 #include "session/SessionTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 #include "session/SessionPageFixture.h"
 #include "session/SessionTestSupport.h"
 #include "support/ForgivingXErrors.h"

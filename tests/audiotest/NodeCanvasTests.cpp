@@ -1,8 +1,8 @@
 #include "audiotest/NodeCanvas.h"
 
 #include "analysis/ImageChecks.h"
-#include "app/Palette.h"
 #include "audiotest/RoutingEdits.h"
+#include "look/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "analysis/AnalysedPlugin.h"
 #include "analysis/InfoImageChecks.h"
 #include "analysis/InfoReport.h"
-#include "app/KorvaneLookAndFeel.h"
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
+#include "look/KorvaneLookAndFeel.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 
 #include <gtest/gtest.h>
 

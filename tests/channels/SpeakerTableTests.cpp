@@ -1,10 +1,10 @@
 #include "channels/SpeakerTable.h"
 
 #include "analysis/AnalysedPlugin.h"
-#include "app/LanguageTable.h"
 #include "channels/AmbisonicSets.h"
 #include "channels/FormatCatalogue.h"
 #include "channels/SpeakerBits.h"
+#include "look/LanguageTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "analysis/LatencyTexts.h"
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 #include "performance/TimingStatistics.h"
 #include "session/SessionPageFixture.h"
 #include "session/SessionTestSupport.h"

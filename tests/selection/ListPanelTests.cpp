@@ -1,5 +1,5 @@
 #include "FixtureUnicodeTexts.h"
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 #include "selection/ListPanel.h"
 #include "selection/PluginListCache.h"
 #include "selection/PluginListRow.h"

@@ -1,4 +1,4 @@
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 #include "selection/PluginFileReader.h"
 #include "support/TemporaryHome.h"
 

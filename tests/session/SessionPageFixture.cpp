@@ -1,7 +1,7 @@
 #include "SessionPageFixture.h"
 
 #include "SessionTestSupport.h"
-#include "session/SessionLog.h"
+#include "log/SessionLog.h"
 
 #include "FixtureLog.h"
 

@@ -2,8 +2,8 @@
 
 #include "SessionPageFixture.h"
 #include "SessionTestSupport.h"
-#include "app/Palette.h"
-#include "session/Graveyard.h"
+#include "instance/Graveyard.h"
+#include "look/Palette.h"
 #include "session/ProbeDrive.h"
 
 #include <regex>

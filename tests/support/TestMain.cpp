@@ -1,4 +1,4 @@
-#include "app/KorvaneLookAndFeel.h"
+#include "look/KorvaneLookAndFeel.h"
 #include "selection/PluginFileReader.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "session/Graveyard.h"
+#include "instance/Graveyard.h"
 
 namespace kv
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "SessionTestSupport.h"
-#include "session/Graveyard.h"
-#include "session/SharedInstance.h"
+#include "instance/Graveyard.h"
+#include "instance/SharedInstance.h"
 #include "support/FixtureHost.h"
 
 #include "FixtureLog.h"

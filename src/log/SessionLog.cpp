@@ -1,7 +1,7 @@
-#include "session/SessionLog.h"
+#include "log/SessionLog.h"
 
-#include "app/AppSettings.h"
-#include "app/LanguageTable.h"
+#include "look/AppSettings.h"
+#include "look/LanguageTable.h"
 #include "platform/FatalSignalGuard.h"
 #include "platform/SystemFolders.h"
 

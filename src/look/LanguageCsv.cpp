@@ -1,4 +1,4 @@
-#include "app/LanguageCsv.h"
+#include "look/LanguageCsv.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "channels/AnalysisLog.h"
+#include "analysis/AnalysisLog.h"
 
 #include "analysis/InfoReport.h"
 #include "analysis/PluginProbe.h"
 #include "channels/SpeakerSlots.h"
-#include "session/SessionLog.h"
+#include "log/SessionLog.h"
 
 namespace
 {

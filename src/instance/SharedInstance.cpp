@@ -1,6 +1,6 @@
-#include "session/SharedInstance.h"
+#include "instance/SharedInstance.h"
 
-#include "session/Graveyard.h"
+#include "instance/Graveyard.h"
 
 std::shared_ptr<juce::AudioPluginInstance>
 makeSharedInstance(std::unique_ptr<juce::AudioPluginInstance> instance)

@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "look/AppSettings.h"
 
 #include "support/TemporaryHome.h"
 

@@ -1,5 +1,5 @@
-#include "app/LanguageCsv.h"
-#include "app/LanguageTable.h"
+#include "look/LanguageCsv.h"
+#include "look/LanguageTable.h"
 #include "platform/JapaneseFont.h"
 
 #include <gtest/gtest.h>

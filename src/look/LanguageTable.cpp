@@ -1,7 +1,7 @@
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 
-#include "app/BuiltInTranslations.h"
-#include "app/LanguageCsv.h"
+#include "look/BuiltInTranslations.h"
+#include "look/LanguageCsv.h"
 #include "platform/JapaneseFont.h"
 #include "platform/SystemFolders.h"
 

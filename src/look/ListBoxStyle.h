@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Palette.h"
+#include "look/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "app/BuiltInTranslations.h"
+#include "look/BuiltInTranslations.h"
 
 const std::vector<TranslationPair>& builtInTranslations()
 {

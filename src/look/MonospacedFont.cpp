@@ -1,6 +1,6 @@
-#include "app/MonospacedFont.h"
+#include "look/MonospacedFont.h"
 
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 
 juce::Font monospacedUiFont(float height)
 {

@@ -1,7 +1,7 @@
-#include "app/KorvaneLookAndFeel.h"
+#include "look/KorvaneLookAndFeel.h"
 
-#include "app/LanguageTable.h"
-#include "app/Palette.h"
+#include "look/LanguageTable.h"
+#include "look/Palette.h"
 #include "platform/JapaneseFont.h"
 
 KorvaneLookAndFeel::KorvaneLookAndFeel()

@@ -1,4 +1,4 @@
-#include "session/SessionLog.h"
+#include "log/SessionLog.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
