@@ -7,11 +7,6 @@ namespace
 constexpr float outputGrabRadius = 12.0f;
 constexpr float dropRadius = 14.0f;
 constexpr float curveHitDistance = 6.0f;
-
-size_t index(int i)
-{
-    return static_cast<size_t>(i);
-}
 } // namespace
 
 bool NodeCanvas::toggleMuteSolo(juce::Point<int> position)
@@ -32,11 +27,12 @@ bool NodeCanvas::toggleMuteSolo(juce::Point<int> position)
             if (!onMute && !layout.soloBox(column, dot).contains(position))
                 continue;
 
+            const auto at = static_cast<size_t>(channel);
             auto& flags = onMute ? mute : solo;
-            flags[index(channel)] = !flags[index(channel)];
+            flags[at] = !flags[at];
 
             if (onMuteSolo)
-                onMuteSolo(isIn, channel, mute[index(channel)], solo[index(channel)]);
+                onMuteSolo(isIn, channel, mute[at], solo[at]);
 
             repaint();
             return true;
@@ -144,7 +140,7 @@ void NodeCanvas::mouseDown(const juce::MouseEvent& event)
             {
                 auto& side =
                     column == NodeGeometry::vstInColumn ? routing.vstInSources : routing.deviceOutSources;
-                side[index(hit.port)].clear();
+                side[static_cast<size_t>(hit.port)].clear();
                 repaint();
                 publish();
                 return;
