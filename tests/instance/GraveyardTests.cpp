@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "SessionTestSupport.h"
 #include "instance/Graveyard.h"
 #include "instance/SharedInstance.h"
+#include "session/SessionTestSupport.h"
 #include "support/FixtureHost.h"
 
 #include "FixtureLog.h"
