@@ -1,8 +1,5 @@
 # JUCE is compiled exactly once, into korvane_juce, with one set of JUCE_* definitions shared by the
 # core library, the app, the tests and the benchmarks.
-pkg_check_modules(KORVANE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
-    alsa freetype2 fontconfig libpng libjpeg flac vorbis vorbisfile vorbisenc ogg zlib)
-
 add_library(korvane_juce STATIC)
 
 target_link_libraries(korvane_juce
@@ -19,10 +16,7 @@ target_link_libraries(korvane_juce
         juce::juce_audio_processors
         juce::juce_audio_utils
     PUBLIC
-        juce::juce_recommended_config_flags
-        PkgConfig::KORVANE_SYSTEM_LIBS
-        ${CMAKE_DL_LIBS}
-        pthread)
+        juce::juce_recommended_config_flags)
 
 set(KORVANE_JUCE_DEFINITIONS
     JUCE_PLUGINHOST_VST3=1
@@ -30,8 +24,6 @@ set(KORVANE_JUCE_DEFINITIONS
     JUCE_PLUGINHOST_LADSPA=0
     JUCE_PLUGINHOST_LV2=0
     JUCE_PLUGINHOST_AU=0
-    JUCE_ALSA=1
-    JUCE_JACK=1
     JUCE_USE_CURL=0
     JUCE_WEB_BROWSER=0
     JUCE_USE_FLAC=1
@@ -42,8 +34,6 @@ set(KORVANE_JUCE_DEFINITIONS
     JUCE_INCLUDE_PNGLIB_CODE=0
     JUCE_INCLUDE_JPEGLIB_CODE=0
     JUCE_INCLUDE_ZLIB_CODE=0
-    JUCE_USE_XRANDR=1
-    JUCE_USE_XINERAMA=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
@@ -53,6 +43,20 @@ set(KORVANE_JUCE_DEFINITIONS
     JUCE_APPLICATION_VERSION_STRING="0.1.0")
 
 target_compile_definitions(korvane_juce PUBLIC ${KORVANE_JUCE_DEFINITIONS})
+
+# The system libraries and sound back ends differ between Linux and Windows.
+if(WIN32)
+    include("${CMAKE_CURRENT_LIST_DIR}/KorvaneJuceWindows.cmake")
+else()
+    pkg_check_modules(KORVANE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+        alsa freetype2 fontconfig libpng libjpeg flac vorbis vorbisfile vorbisenc ogg zlib)
+    target_link_libraries(korvane_juce PUBLIC PkgConfig::KORVANE_SYSTEM_LIBS ${CMAKE_DL_LIBS} pthread)
+    target_compile_definitions(korvane_juce PUBLIC
+        JUCE_ALSA=1
+        JUCE_JACK=1
+        JUCE_USE_XRANDR=1
+        JUCE_USE_XINERAMA=1)
+endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/KorvaneJucePatches.cmake")
 

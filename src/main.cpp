@@ -2,18 +2,18 @@
 #include "app/KorvaneApplication.h"
 #include "automation/AutomationSupervisor.h"
 #include "look/AppSettings.h"
+#include "platform/ProgramArguments.h"
 #include "selection/PluginFileReader.h"
-
-#include <cstring>
 
 int main(int argc, char* argv[])
 {
+    const auto arguments = programArguments(argc, argv);
+
     // "Korvane --describe PATH" is the child the program starts to read a plug-in file safely.
-    if (argc == 3 && std::strcmp(argv[1], describeOption) == 0)
-        runPluginFileDescriber(juce::CharPointer_UTF8(argv[2]));
+    if (arguments.size() == 2 && arguments[0] == describeOption)
+        runPluginFileDescriber(arguments[1]);
 
     // An automation run is a supervised child copy of the program, so a crash or hang still ends in a report.
-    const juce::StringArray arguments(argv + 1, argc - 1);
     if (needsAutomationSupervisor(arguments))
     {
         AutomationSupervisor supervisor(arguments);

@@ -4,8 +4,6 @@
 #include "platform/ChildProgram.h"
 #include "platform/FatalSignalGuard.h"
 
-#include <csignal>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -59,10 +57,9 @@ bool needsAutomationSupervisor(const juce::StringArray& arguments)
 
 void connectToAutomationSupervisor()
 {
-    // A supervisor that is gone must not take the run with it through SIGPIPE, nor one that lags behind block
-    // the logging threads on a full pipe.
-    std::signal(SIGPIPE, SIG_IGN);
-    fcntl(statusDescriptor, F_SETFL, fcntl(statusDescriptor, F_GETFL) | O_NONBLOCK);
+    // A supervisor that is gone must not take the run with it, nor one that lags behind block the logging
+    // threads on a full pipe.
+    keepDescriptorFromBlocking(statusDescriptor);
     SessionLog::get().setLineListener([] { writeStatus("line"); });
     FatalSignalGuard::setActivityListener([](const juce::String& activity)
                                           { writeStatus("activity " + activity); });

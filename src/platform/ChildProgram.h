@@ -1,21 +1,23 @@
 #pragma once
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <optional>
 
 /** A program run as a child process, with one of its file descriptors (stdout, or a status descriptor of its
-    own) connected to a pipe that this process reads. The child dies with the thread that started it, and a
-    child still running when the object goes is killed, so none is ever left behind.
+    own) connected to a pipe that this process reads. The child dies with the thread (Linux) or the process
+    (Windows) that started it, and a child still running when the object goes is killed, so none is ever left
+    behind.
 
     One thread uses an object (the program uses them on the message thread or in main). */
 class ChildProgram
 {
 public:
-    /** How the child ended: by exit(code) or by a signal. */
+    /** How the child ended: by exit(code), or by a signal (Linux) or an unhandled exception (Windows). */
     struct Ending
     {
         bool bySignal = false;
-        int code = 0; // the exit code, or the signal number
+        int code = 0; // the exit code, or the signal number or exception code
     };
 
     /** Starts command[0] with the other items as arguments; what it writes to `capturedDescriptor` (1 for its
@@ -23,7 +25,7 @@ public:
     ChildProgram(const juce::StringArray& command, int capturedDescriptor);
     ~ChildProgram();
 
-    bool hasStarted() const { return pid > 0; }
+    bool hasStarted() const;
 
     /** Waits up to `timeoutMs` for output or the child's end; returns what arrived meanwhile (possibly
         nothing). */
@@ -36,13 +38,20 @@ public:
         (the child is then killed). */
     std::optional<Ending> waitForEnd(int timeoutMs, juce::String& output);
 
-    /** Ends the child at once (SIGKILL) and reaps it. */
+    /** Ends the child at once (SIGKILL, or TerminateProcess) and reaps it. */
     void kill();
 
 private:
-    int pid = -1;
-    int outputFd = -1;
+    bool outputOpen() const;
+
+    struct Process; // the operating system's handles of the child and of the pipe
+    std::unique_ptr<Process> process;
     std::optional<Ending> ended;
 
     JUCE_DECLARE_NON_COPYABLE(ChildProgram)
 };
+
+/** Makes this process's end of a descriptor its parent reads (a status descriptor ChildProgram captured) safe
+    to write from any thread: a parent that is gone or falls behind never blocks or ends the writer; such
+    writes are lost instead. */
+void keepDescriptorFromBlocking(int descriptor);

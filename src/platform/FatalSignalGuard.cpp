@@ -1,19 +1,14 @@
 #include "platform/FatalSignalGuard.h"
 
+#include "platform/CrashHandling.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <signal.h>
-#include <sys/syscall.h>
-#include <time.h>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
-const int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Everything the handler writes, as plain bytes. A path or text longer than its array is cut short.
 struct PreparedTexts
@@ -106,55 +101,22 @@ struct SignalSafeLine
     }
 };
 
-void writeAll(int fd, const char* data, size_t length)
-{
-    while (length > 0)
-    {
-        const auto written = write(fd, data, length);
-        if (written <= 0)
-            return;
-        data += written;
-        length -= (size_t)written;
-    }
-}
+} // namespace
 
-// Writes the parts one after the other to the file at `path` (nothing when it is empty).
-void writeToFile(const char* path, int openFlags, std::initializer_list<const char*> parts)
-{
-    if (path[0] == 0)
-        return;
-    const int fd = open(path, O_WRONLY | O_CLOEXEC | openFlags, 0644);
-    if (fd < 0)
-        return;
-    for (const auto* part : parts)
-        writeAll(fd, part, std::strlen(part));
-    fsync(fd);
-    close(fd);
-}
-
-long currentThreadId()
-{
-    return (long)syscall(SYS_gettid);
-}
-
-void onFatalSignal(int signalNumber)
+bool crashHandling::recordCrashAndExit(const char* cause)
 {
     const auto& texts = slots[publishedSlot.load()];
 
     if (!texts.inSession)
-    {
-        // The action is the default one again (SA_RESETHAND) and the signal is not blocked (SA_NODEFER).
-        raise(signalNumber);
-        return;
-    }
+        return false;
 
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const long secondOfDay = (long)(((now.tv_sec + texts.utcOffsetSeconds) % 86400 + 86400) % 86400);
+    long secondOfDay = 0;
+    long milliseconds = 0;
+    timeOfDay(texts.utcOffsetSeconds, secondOfDay, milliseconds);
 
     SignalSafeLine message;
-    message.add("the plug-in crashed (signal ");
-    message.addNumber(signalNumber);
+    message.add("the plug-in crashed (");
+    message.add(cause);
     message.add(") during: ");
     const bool otherThread =
         texts.otherThreadsActivity[0] != 0 && currentThreadId() != installingThread.load();
@@ -168,29 +130,29 @@ void onFatalSignal(int signalNumber)
     logLine.add(":");
     logLine.addNumber(secondOfDay % 60, 2);
     logLine.add(".");
-    logLine.addNumber(now.tv_nsec / 1000000, 3);
+    logLine.addNumber(milliseconds, 3);
     logLine.add("  [CRASH] ");
     message.text[std::min(message.length, sizeof(message.text) - 1)] = 0;
     logLine.add(message.text);
     logLine.add("\r\n");
     logLine.text[std::min(logLine.length, sizeof(logLine.text) - 1)] = 0;
-    writeToFile(texts.logPath, O_APPEND, {logLine.text});
+    const char* logParts[] = {logLine.text};
+    writeFile(texts.logPath, true, logParts, 1);
 
     SignalSafeLine stderrLine;
     stderrLine.add("Korvane: ");
     stderrLine.add(message.text);
     stderrLine.add("\n");
-    writeAll(STDERR_FILENO, stderrLine.text, stderrLine.length);
+    writeStandardError(stderrLine.text, stderrLine.length);
 
-    writeToFile(texts.markerPath, O_CREAT | O_TRUNC,
-                {texts.pluginName, "\n", activity, "\n", texts.logPath, "\n"});
-    _exit(FatalSignalGuard::crashExitCode);
+    const char* markerParts[] = {texts.pluginName, "\n", activity, "\n", texts.logPath, "\n"};
+    writeFile(texts.markerPath, false, markerParts, 6);
+    exitNow(FatalSignalGuard::crashExitCode);
 }
-} // namespace
 
 void FatalSignalGuard::install(const juce::File& markerFile)
 {
-    installingThread.store(currentThreadId());
+    installingThread.store(crashHandling::currentThreadId());
     {
         const std::lock_guard<std::mutex> lock(modelLock);
         model.markerFile = markerFile;
@@ -198,21 +160,7 @@ void FatalSignalGuard::install(const juce::File& markerFile)
         publish();
     }
 
-    // A stack overflow leaves no stack for the handler; this thread gets one of its own for it.
-    static std::vector<char> alternateStack((size_t)std::max<long>(SIGSTKSZ, 65536));
-    stack_t stack{};
-    stack.ss_sp = alternateStack.data();
-    stack.ss_size = alternateStack.size();
-    sigaltstack(&stack, nullptr);
-
-    struct sigaction action
-    {
-    };
-    action.sa_handler = onFatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
-    for (const auto signalNumber : fatalSignals)
-        sigaction(signalNumber, &action, nullptr);
+    crashHandling::installHandlers();
 }
 
 void FatalSignalGuard::beginSession(const juce::String& pluginName)

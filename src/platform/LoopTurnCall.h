@@ -12,7 +12,8 @@
     and repaints (which JUCE drives from a timer) waiting until the work stops. This class wakes the loop
     through a descriptor of its own, numbered above every descriptor the loop watched when it was made; the
     loop calls the handlers of ready descriptors in the order of their numbers, so on the turn that runs the
-    function, the X connection's and the message queue's handlers have run first.
+    function, the X connection's and the message queue's handlers have run first. Windows orders its queue
+    itself; LoopTurnCallWindows.cpp tells how the call waits there.
 
     Message thread only, constructed after the window system has started. */
 class LoopTurnCall

@@ -12,7 +12,7 @@ struct RealtimeCallCounts
     stop(), including those made inside plug-in modules.
 
     How: the program defines the C allocator entry points (malloc, free, calloc, realloc and the aligned
-    variants) and the blocking pthread / semaphore calls itself, in RealtimeCallCounter.cpp. A definition in
+    variants) and the blocking pthread / semaphore calls itself, in RealtimeCallCounterLinux.cpp. A definition in
    the executable comes first in the dynamic linker's symbol search, so every module loaded later (plug-ins,
    and glibc's own internal allocator calls, which glibc routes through the interposable malloc) reaches these
     definitions. Each one adds to a thread-local counter when counting is on for its thread, then forwards to

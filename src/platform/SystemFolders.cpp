@@ -1,21 +1,7 @@
 #include "platform/SystemFolders.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace
 {
-juce::File homeFolder()
-{
-    return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-}
-
-// The per-user data folder used when the folders next to the executable are read-only (an installed copy).
-juce::File userDataFolder()
-{
-    return homeFolder().getChildFile(".local/share/Korvane");
-}
-
 juce::File besideExecutableOrUserData(const juce::String& folderName)
 {
     return writableFolderOr(executableFolder().getChildFile(folderName),
@@ -53,22 +39,7 @@ juce::File writableFolderOr(const juce::File& preferred, const juce::File& fallb
     while (!existing.exists() && existing.getParentDirectory() != existing)
         existing = existing.getParentDirectory();
 
-    // Judged for the effective user, which is the one that will create the files.
-    const auto canWrite =
-        existing.isDirectory() &&
-        faccessat(AT_FDCWD, existing.getFullPathName().toRawUTF8(), W_OK | X_OK, AT_EACCESS) == 0;
-    return canWrite ? preferred : fallback;
-}
-
-juce::Array<juce::File> standardVst3Folders()
-{
-    return {homeFolder().getChildFile(".vst3"), juce::File("/usr/lib/vst3"),
-            juce::File("/usr/local/lib/vst3")};
-}
-
-juce::File pluginChooserDefaultFolder()
-{
-    return firstExistingFolder(standardVst3Folders(), homeFolder());
+    return existing.isDirectory() && canCreateFilesIn(existing) ? preferred : fallback;
 }
 
 juce::File firstExistingFolder(const juce::Array<juce::File>& candidates, const juce::File& fallback)

@@ -4,27 +4,36 @@
 /** Where the program keeps and finds its files on this system. Any thread; nothing here creates a folder. */
 
 /** The folder of the per-user settings of the given application name (~/.config/<name>, following
-    XDG_CONFIG_HOME). The properties file lands there when its folder name is this folder's full path. */
+    XDG_CONFIG_HOME; the roaming application data folder on Windows). The properties file lands there when its folder name is this folder's full path. */
 juce::File userSettingsFolder(const juce::String& applicationName);
 
 /** The folder that holds the running executable. */
 juce::File executableFolder();
 
-/** "Log" next to the executable, or ~/.local/share/Korvane/Log when that cannot be written to. */
+/** The per-user folder for what would go next to the executable when that cannot be written to (an installed
+    copy): ~/.local/share/Korvane, or Korvane in the local application data folder on Windows. */
+juce::File userDataFolder();
+
+/** "Log" next to the executable, or Log in userDataFolder() when that cannot be written to. */
 juce::File logFolder();
 
-/** "Language" next to the executable, or ~/.local/share/Korvane/Language when that cannot be written to. */
+/** "Language" next to the executable, or Language in userDataFolder() when that cannot be written to. */
 juce::File languageFolder();
 
 /** `preferred` when it (or, while it does not exist yet, the nearest existing folder above it) can be written
    to, else `fallback`. */
 juce::File writableFolderOr(const juce::File& preferred, const juce::File& fallback);
 
-/** The standard VST3 folders in the order they are searched: ~/.vst3, /usr/lib/vst3, /usr/local/lib/vst3. */
+/** True when this process can create files in the existing folder. */
+bool canCreateFilesIn(const juce::File& folder);
+
+/** The standard VST3 folders in the order they are searched: ~/.vst3, /usr/lib/vst3, /usr/local/lib/vst3 on
+    Linux; C:\Program Files\Common Files\VST3 and the user's (local application data)\Programs\Common\VST3
+    on Windows. */
 juce::Array<juce::File> standardVst3Folders();
 
-/** Where the plug-in file chooser starts when nothing was remembered: the first existing standard VST3
-   folder, else the home folder. */
+/** Where the plug-in file chooser starts when nothing was remembered: on Linux the first existing standard
+   VST3 folder, else the home folder; on Windows the system-wide application data folder (C:\ProgramData). */
 juce::File pluginChooserDefaultFolder();
 
 /** The first existing folder of `candidates`, else `fallback`. */

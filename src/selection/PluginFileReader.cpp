@@ -2,6 +2,7 @@
 
 #include "look/LanguageTable.h"
 #include "platform/ChildProgram.h"
+#include "platform/PluginModuleFile.h"
 #include "platform/ProcessExit.h"
 
 #include <iostream>
@@ -51,7 +52,7 @@ void runPluginFileDescriber(const juce::String& path)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::OwnedArray<juce::PluginDescription> found;
-    juce::VST3PluginFormat().findAllTypesForFile(found, path);
+    juce::VST3PluginFormat().findAllTypesForFile(found, pluginModulePath(juce::File(path)));
 
     juce::XmlElement list("PLUGINS");
     for (auto* description : found)

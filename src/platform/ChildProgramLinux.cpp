@@ -1,0 +1,138 @@
+#include "platform/ChildProgram.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+struct ChildProgram::Process
+{
+    int pid = -1;
+    int outputFd = -1;
+};
+
+ChildProgram::ChildProgram(const juce::StringArray& command, int capturedDescriptor)
+    : process(std::make_unique<Process>())
+{
+    if (command.isEmpty())
+        return;
+
+    // Everything the child needs is made before the fork: after it, only async-signal-safe calls are allowed.
+    std::vector<std::string> strings;
+    for (const auto& item : command)
+        strings.push_back(item.toStdString());
+    std::vector<char*> argv;
+    for (auto& string : strings)
+        argv.push_back(string.data());
+    argv.push_back(nullptr);
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return;
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // dup2 clears close-on-exec on the copy, so only the captured descriptor stays open in the program.
+        if (fds[1] == capturedDescriptor)
+            fcntl(fds[1], F_SETFD, 0);
+        else
+            dup2(fds[1], capturedDescriptor);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
+
+    close(fds[1]);
+    if (child < 0)
+    {
+        close(fds[0]);
+        return;
+    }
+    process->pid = child;
+    process->outputFd = fds[0];
+}
+
+ChildProgram::~ChildProgram()
+{
+    kill();
+    if (process->outputFd >= 0)
+        close(process->outputFd);
+}
+
+bool ChildProgram::hasStarted() const
+{
+    return process->pid > 0;
+}
+
+bool ChildProgram::outputOpen() const
+{
+    return process->outputFd >= 0;
+}
+
+juce::String ChildProgram::readOutput(int timeoutMs)
+{
+    juce::MemoryOutputStream received;
+
+    if (process->outputFd < 0)
+        juce::Thread::sleep(timeoutMs);
+    else
+    {
+        pollfd target{process->outputFd, POLLIN, 0};
+        if (poll(&target, 1, timeoutMs) > 0)
+        {
+            char buffer[16384];
+            const auto count = read(process->outputFd, buffer, sizeof(buffer));
+            if (count > 0)
+                received.write(buffer, (size_t)count);
+            else
+            {
+                // End of file: every copy of the pipe's writing end has closed.
+                close(process->outputFd);
+                process->outputFd = -1;
+            }
+        }
+    }
+
+    return received.toUTF8();
+}
+
+std::optional<ChildProgram::Ending> ChildProgram::ending()
+{
+    if (ended.has_value() || process->pid <= 0)
+        return ended;
+
+    int status = 0;
+    if (waitpid(process->pid, &status, WNOHANG) != process->pid)
+        return std::nullopt;
+
+    ended = WIFSIGNALED(status) ? Ending{true, WTERMSIG(status)} : Ending{false, WEXITSTATUS(status)};
+    process->pid = -1;
+    return ended;
+}
+
+void ChildProgram::kill()
+{
+    if (process->pid <= 0)
+        return;
+
+    ::kill(process->pid, SIGKILL);
+    int status = 0;
+    waitpid(process->pid, &status, 0);
+    ended = Ending{true, SIGKILL};
+    process->pid = -1;
+}
+
+void keepDescriptorFromBlocking(int descriptor)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+}

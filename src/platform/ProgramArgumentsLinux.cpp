@@ -1,0 +1,9 @@
+#include "platform/ProgramArguments.h"
+
+juce::StringArray programArguments(int argc, char* argv[])
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add(juce::CharPointer_UTF8(argv[i]));
+    return arguments;
+}

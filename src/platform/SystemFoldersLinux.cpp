@@ -1,0 +1,34 @@
+#include "platform/SystemFolders.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+juce::File homeFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+}
+} // namespace
+
+juce::File userDataFolder()
+{
+    return homeFolder().getChildFile(".local/share/Korvane");
+}
+
+bool canCreateFilesIn(const juce::File& folder)
+{
+    // Judged for the effective user, which is the one that will create the files.
+    return faccessat(AT_FDCWD, folder.getFullPathName().toRawUTF8(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+juce::Array<juce::File> standardVst3Folders()
+{
+    return {homeFolder().getChildFile(".vst3"), juce::File("/usr/lib/vst3"),
+            juce::File("/usr/local/lib/vst3")};
+}
+
+juce::File pluginChooserDefaultFolder()
+{
+    return firstExistingFolder(standardVst3Folders(), homeFolder());
+}
