@@ -20,7 +20,9 @@ target_link_libraries(korvane_juce PUBLIC
     "${_korvane_deps_lib}/libvorbisfile.a"
     "${_korvane_deps_lib}/libvorbis.a"
     "${_korvane_deps_lib}/libogg.a"
-    z)
+    z
+    # Debian's FLAC build turns on the stack protector, whose checks live in GCC's libssp.
+    ssp)
 # The libraries were built static: their headers must not ask for DLL imports.
 target_compile_definitions(korvane_juce PRIVATE FLAC__NO_DLL)
 

@@ -2,7 +2,7 @@
 #include "app/KorvaneApplication.h"
 #include "automation/AutomationSupervisor.h"
 #include "look/AppSettings.h"
-#include "platform/ProgramArguments.h"
+#include "platform/ProgramStart.h"
 #include "selection/PluginFileReader.h"
 
 int main(int argc, char* argv[])
@@ -23,5 +23,5 @@ int main(int argc, char* argv[])
 
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
     { return new KorvaneApplication(); };
-    return juce::JUCEApplicationBase::main(argc, (const char**)argv);
+    return runJuceApplication(argc, argv);
 }

@@ -15,6 +15,8 @@ endforeach()
 set_property(TARGET korvane_tests PROPERTY SOURCES ${test_sources})
 
 target_sources(korvane_tests PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/FatalSignalGuardWindowsTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/SystemFoldersWindowsTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/ForgivingXErrorsWindows.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/TemporaryHomeWindows.cpp)
 # The tests set and clear environment variables with the POSIX calls, which the Windows C runtime lacks.

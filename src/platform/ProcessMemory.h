@@ -12,6 +12,6 @@ struct ProcessMemory
 /** Reads the counters of the current process. Any thread. */
 ProcessMemory readProcessMemory();
 
-/** Linux: builds the counters from the text of /proc/<pid>/smaps_rollup (private = Private_Clean + Private_Dirty +
+/** Builds the counters from the text of /proc/<pid>/smaps_rollup (private = Private_Clean + Private_Dirty +
    Swap, working set = Rss); counters the text lacks count as 0. */
 ProcessMemory parseSmapsRollup(const juce::String& text);

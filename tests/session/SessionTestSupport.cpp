@@ -1,7 +1,6 @@
 #include "SessionTestSupport.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "FixtureSystem.h"
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
@@ -40,5 +39,6 @@ juce::StringArray taggedTexts(const juce::File& logFile, const juce::String& tag
 
 int currentThreadId()
 {
-    return (int)syscall(SYS_gettid);
+    // The id the fixtures write into their lifecycle record.
+    return fixtureThreadId();
 }

@@ -1,5 +1,7 @@
 #include "support/FixtureHost.h"
 
+#include "platform/PluginModuleFile.h"
+
 #include "FixtureLog.h"
 
 #include <cstdlib>
@@ -66,7 +68,7 @@ std::vector<juce::PluginDescription> FixtureHost::describeFile(const juce::File&
     juce::OwnedArray<juce::PluginDescription> found;
 
     for (auto* format : formatManager.getFormats())
-        format->findAllTypesForFile(found, file.getFullPathName());
+        format->findAllTypesForFile(found, pluginModulePath(file));
 
     std::vector<juce::PluginDescription> descriptions;
 

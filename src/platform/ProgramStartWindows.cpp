@@ -1,4 +1,4 @@
-#include "platform/ProgramArguments.h"
+#include "platform/ProgramStart.h"
 
 #include <windows.h>
 
@@ -17,4 +17,9 @@ juce::StringArray programArguments(int, char*[])
     }
 
     return arguments;
+}
+
+int runJuceApplication(int, char*[])
+{
+    return juce::JUCEApplicationBase::main();
 }
