@@ -46,7 +46,8 @@ HANDLE inheritableStandardHandle(DWORD which)
     const auto handle = GetStdHandle(which);
     HANDLE copy = nullptr;
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
-        !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
+        !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
+                         DUPLICATE_SAME_ACCESS))
         return nullptr;
     return copy;
 }
@@ -78,7 +79,8 @@ ChildProgram::ChildProgram(const juce::StringArray& command, int capturedDescrip
         return;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-    HANDLE standard[3] = {inheritableStandardHandle(STD_INPUT_HANDLE), inheritableStandardHandle(STD_OUTPUT_HANDLE),
+    HANDLE standard[3] = {inheritableStandardHandle(STD_INPUT_HANDLE),
+                          inheritableStandardHandle(STD_OUTPUT_HANDLE),
                           inheritableStandardHandle(STD_ERROR_HANDLE)};
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -148,7 +150,8 @@ juce::String ChildProgram::readOutput(int timeoutMs)
     for (;;)
     {
         DWORD available = 0;
-        if (process->output != nullptr && !PeekNamedPipe(process->output, nullptr, 0, nullptr, &available, nullptr))
+        if (process->output != nullptr &&
+            !PeekNamedPipe(process->output, nullptr, 0, nullptr, &available, nullptr))
         {
             // End of file: the child's copy of the writing end has closed.
             closeIfOpen(process->output);
@@ -159,7 +162,8 @@ juce::String ChildProgram::readOutput(int timeoutMs)
         {
             char buffer[16384];
             DWORD count = 0;
-            if (ReadFile(process->output, buffer, juce::jmin<DWORD>(available, sizeof(buffer)), &count, nullptr))
+            if (ReadFile(process->output, buffer, juce::jmin<DWORD>(available, sizeof(buffer)), &count,
+                         nullptr))
                 received.write(buffer, count);
             break;
         }
@@ -179,7 +183,8 @@ std::optional<ChildProgram::Ending> ChildProgram::ending()
         return ended;
 
     DWORD exitCode = 0;
-    if (WaitForSingleObject(process->process, 0) != WAIT_OBJECT_0 || !GetExitCodeProcess(process->process, &exitCode))
+    if (WaitForSingleObject(process->process, 0) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process->process, &exitCode))
         return std::nullopt;
 
     ended = Ending{endedByException(exitCode), (int)exitCode};
@@ -202,8 +207,8 @@ void ChildProgram::kill()
 
 void keepDescriptorFromBlocking(int descriptor)
 {
-    // Windows raises no signal for a pipe without a reader; a full pipe is made to refuse the write instead of
-    // waiting.
+    // Windows raises no signal for a pipe without a reader; a full pipe is made to refuse the write instead
+    // of waiting.
     const auto handle = (HANDLE)_get_osfhandle(descriptor);
     DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
     if (handle != INVALID_HANDLE_VALUE)

@@ -3,11 +3,12 @@
 
 /** The crash handler's side of FatalSignalGuard: FatalSignalGuard.cpp keeps the prepared texts and builds the
     record; the operating system's file (FatalSignalGuardLinux.cpp, FatalSignalGuardWindows.cpp) catches the
-    crash and provides the calls below. Every call here may run in a crash handler: async-signal-safe on Linux,
-    without the heap on Windows. */
+    crash and provides the calls below. Every call here may run in a crash handler: async-signal-safe on
+   Linux, without the heap on Windows. */
 namespace crashHandling
 {
-/** Installs the handlers for fatal crashes on every thread, with a reserve of stack for the calling thread. */
+/** Installs the handlers for fatal crashes on every thread, with a reserve of stack for the calling thread.
+ */
 void installHandlers();
 
 /** When a plug-in session runs: appends the CRASH line to the session's log, writes it to stderr and the

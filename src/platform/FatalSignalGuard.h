@@ -14,13 +14,15 @@ struct CrashMarker
 };
 
 /** Catches the fatal signals of a crashing plug-in (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT; on Windows the
-    unhandled structured exceptions of those kinds and abort()) while a plug-in session is running and ends the process with a record of what was running: one CRASH line appended to the
-    session's log file, the same text on stderr, the marker file for the next start, then exit code 6.
+    unhandled structured exceptions of those kinds and abort()) while a plug-in session is running and ends
+   the process with a record of what was running: one CRASH line appended to the session's log file, the same
+   text on stderr, the marker file for the next start, then exit code 6.
 
     The handler only calls async-signal-safe functions (open, write, fsync, close, clock_gettime, _exit; on
-   Windows file and time calls that use no heap) on texts prepared in advance: every setter below rebuilds them in a spare slot and then publishes that slot
-    atomically, so a handler running on any thread reads a complete set. Outside a session the signals keep
-    their default action (the process dies by the signal, as the list scan's crash record expects).
+   Windows file and time calls that use no heap) on texts prepared in advance: every setter below rebuilds
+   them in a spare slot and then publishes that slot atomically, so a handler running on any thread reads a
+   complete set. Outside a session the signals keep their default action (the process dies by the signal, as
+   the list scan's crash record expects).
 
     The setters may be called from any thread (the program calls them on the message thread); they allocate
    and take a mutex, so never from the audio thread. */

@@ -106,8 +106,9 @@ void crashHandling::writeFile(const char* path, bool append, const char* const* 
     if (MultiByteToWideChar(CP_UTF8, 0, path, -1, widePath, 4096) == 0)
         return;
 
-    const auto file = CreateFileW(widePath, append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, append ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const auto file =
+        CreateFileW(widePath, append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, append ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     for (size_t i = 0; i < count; ++i)

@@ -9,7 +9,8 @@
 void showFolderInFileBrowser(const juce::File& folder)
 {
     // The shell's "explore" verb opens the folder in Explorer and returns without waiting for it.
-    ShellExecuteW(nullptr, L"explore", toWide(folder.getFullPathName()).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(nullptr, L"explore", toWide(folder.getFullPathName()).c_str(), nullptr, nullptr,
+                  SW_SHOWNORMAL);
 }
 
 bool startDetachedProcess(const juce::StringArray& commandAndArguments)
@@ -23,8 +24,8 @@ bool startDetachedProcess(const juce::StringArray& commandAndArguments)
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started{};
 
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP,
-                        nullptr, nullptr, &startup, &started))
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                        DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &started))
         return false;
 
     // Windows keeps no zombie: closing the handles is all that is left to do.

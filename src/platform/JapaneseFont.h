@@ -1,9 +1,9 @@
 #pragma once
 #include <juce_graphics/juce_graphics.h>
 
-/** The typeface name for Japanese text: "Yu Gothic UI" when it is installed, else "Meiryo UI" or "MS UI Gothic"
-   (older Windows), else "Noto Sans CJK JP" (Debian's fonts-noto-cjk). Message thread (asks the font system for
-   its typefaces). */
+/** The typeface name for Japanese text: "Yu Gothic UI" when it is installed, else "Meiryo UI" or "MS UI
+   Gothic" (older Windows), else "Noto Sans CJK JP" (Debian's fonts-noto-cjk). Message thread (asks the font
+   system for its typefaces). */
 juce::String japaneseFontName();
 
 /** The first of "Yu Gothic UI", "Meiryo UI", "MS UI Gothic" among `installed`, else "Noto Sans CJK JP". */

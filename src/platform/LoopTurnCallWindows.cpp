@@ -7,9 +7,10 @@
 #include <map>
 
 // Windows hands a thread its queued messages in a fixed order: posted messages (JUCE's callAsync and timer
-// calls among them), then input, then paints, and timer messages last, only when nothing else waits. A request
-// posts a message; when it arrives with no input or paint waiting, the function runs at once, otherwise from a
-// one-shot thread timer of the message thread, whose message comes after the input and repaints.
+// calls among them), then input, then paints, and timer messages last, only when nothing else waits. A
+// request posts a message; when it arrives with no input or paint waiting, the function runs at once,
+// otherwise from a one-shot thread timer of the message thread, whose message comes after the input and
+// repaints.
 struct LoopTurnCall::Wakeup : std::enable_shared_from_this<LoopTurnCall::Wakeup>
 {
     bool pending = false;

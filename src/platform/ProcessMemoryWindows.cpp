@@ -14,5 +14,6 @@ ProcessMemory readProcessMemory()
         return {};
 
     constexpr double bytesPerMegabyte = 1024.0 * 1024.0;
-    return {(double)counters.PrivateUsage / bytesPerMegabyte, (double)counters.WorkingSetSize / bytesPerMegabyte};
+    return {(double)counters.PrivateUsage / bytesPerMegabyte,
+            (double)counters.WorkingSetSize / bytesPerMegabyte};
 }

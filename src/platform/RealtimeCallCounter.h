@@ -12,13 +12,13 @@ struct RealtimeCallCounts
     stop(), including those made inside plug-in modules.
 
     How: the program defines the C allocator entry points (malloc, free, calloc, realloc and the aligned
-    variants) and the blocking pthread / semaphore calls itself, in RealtimeCallCounterLinux.cpp. A definition in
-   the executable comes first in the dynamic linker's symbol search, so every module loaded later (plug-ins,
-   and glibc's own internal allocator calls, which glibc routes through the interposable malloc) reaches these
-    definitions. Each one adds to a thread-local counter when counting is on for its thread, then forwards to
-    glibc (__libc_malloc and friends; the lock calls through dlsym(RTLD_NEXT)). The link exports the names so
-    that the wrappers win over the C library's (see src/platform/CMakeLists.txt). A sanitizer build keeps the
-    sanitizer's allocator and counts nothing (isInterposed() is false).
+    variants) and the blocking pthread / semaphore calls itself, in RealtimeCallCounterLinux.cpp. A definition
+   in the executable comes first in the dynamic linker's symbol search, so every module loaded later
+   (plug-ins, and glibc's own internal allocator calls, which glibc routes through the interposable malloc)
+   reaches these definitions. Each one adds to a thread-local counter when counting is on for its thread, then
+   forwards to glibc (__libc_malloc and friends; the lock calls through dlsym(RTLD_NEXT)). The link exports
+   the names so that the wrappers win over the C library's (see src/platform/CMakeLists.txt). A sanitizer
+   build keeps the sanitizer's allocator and counts nothing (isInterposed() is false).
 
     Lock calls made by the program's own code (its address range, between the linker's __executable_start
     and etext) are left out: JUCE's side of processBlock takes uncontended locks around its event lists in

@@ -4,7 +4,8 @@
 /** Where the program keeps and finds its files on this system. Any thread; nothing here creates a folder. */
 
 /** The folder of the per-user settings of the given application name (~/.config/<name>, following
-    XDG_CONFIG_HOME; the roaming application data folder on Windows). The properties file lands there when its folder name is this folder's full path. */
+    XDG_CONFIG_HOME; the roaming application data folder on Windows). The properties file lands there when its
+   folder name is this folder's full path. */
 juce::File userSettingsFolder(const juce::String& applicationName);
 
 /** The folder that holds the running executable. */

@@ -15,8 +15,10 @@ bool canCreateFilesIn(const juce::File& folder)
 
 juce::Array<juce::File> standardVst3Folders()
 {
-    return {juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory).getChildFile("Common Files/VST3"),
-            juce::File::getSpecialLocation(juce::File::windowsLocalAppData).getChildFile("Programs/Common/VST3")};
+    return {
+        juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory)
+            .getChildFile("Common Files/VST3"),
+        juce::File::getSpecialLocation(juce::File::windowsLocalAppData).getChildFile("Programs/Common/VST3")};
 }
 
 juce::File pluginChooserDefaultFolder()

@@ -2,8 +2,9 @@
 
 namespace
 {
-// One argument as the C runtime parses it back: quotes around it when it holds a space, a tab or a quote or is
-// empty; a quote gets a backslash, and the backslashes before a quote (or before the closing one) are doubled.
+// One argument as the C runtime parses it back: quotes around it when it holds a space, a tab or a quote or
+// is empty; a quote gets a backslash, and the backslashes before a quote (or before the closing one) are
+// doubled.
 std::wstring quoted(const std::wstring& argument)
 {
     if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)

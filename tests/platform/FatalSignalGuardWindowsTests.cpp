@@ -17,8 +17,8 @@ struct ExceptionCase
     bool fromAnotherThread;
 };
 
-// The death test's child (a new process on Windows): a session whose log already holds a line, a plug-in doing
-// something, then the exception, which nobody handles. The child never returns from here.
+// The death test's child (a new process on Windows): a session whose log already holds a line, a plug-in
+// doing something, then the exception, which nobody handles. The child never returns from here.
 void crashInSession(const juce::File& folder, const ExceptionCase& c)
 {
     FatalSignalGuard::install(folder.getChildFile("settings/LastCrash.txt"));

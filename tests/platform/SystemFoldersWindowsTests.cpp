@@ -13,8 +13,9 @@ namespace
 juce::File shellFolder(int csidl)
 {
     wchar_t path[MAX_PATH] = {};
-    return SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK ? juce::File(juce::String(path))
-                                                                                     : juce::File();
+    return SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK
+               ? juce::File(juce::String(path))
+               : juce::File();
 }
 
 TEST(PlatformSystemFoldersWindows, SettingsAndCacheLiveInTheRoamingApplicationData)

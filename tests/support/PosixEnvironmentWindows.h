@@ -1,6 +1,6 @@
 #pragma once
-// Read first by every file of the Windows test program (tests/WindowsTests.cmake): setenv and unsetenv over the
-// Windows C runtime's environment, which getenv reads and child processes inherit.
+// Read first by every file of the Windows test program (tests/WindowsTests.cmake): setenv and unsetenv over
+// the Windows C runtime's environment, which getenv reads and child processes inherit.
 #include <cstdlib>
 
 inline int setenv(const char* name, const char* value, int overwrite)
