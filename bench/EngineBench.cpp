@@ -6,16 +6,21 @@
 //   output routed to a device output; blocks are rendered back to back;
 // - offline pacing over 30 s: blocks rendered against elapsed time x rate / block, and the 99th percentile of
 //   how late a block started against its place in the schedule;
+// - the CPU the offline runner takes (in cores) at 32, 256 and 1024 samples at 48000 Hz with a plug-in that
+// does
+//   nothing, and how late a sleep to a deadline of the engine's clock wakes;
 // - a JACK dummy server at 48000 / 256 for 10 s: callbacks per second against the expected 187.5;
 // - the file source: heap allocations per block on the rendering thread while a file plays (WAV at the
 //   engine's rate, FLAC, Ogg and MP3 resampled from 44100 Hz), counted by the test program's allocation hook.
 #include "engine/AllocationCounter.h"
+#include "engine/EngineClock.h"
 #include "engine/KorvaneEngine.h"
 #include "support/JackServer.h"
 #include "support/PlainProcessor.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -174,6 +179,46 @@ void offlinePacing(double seconds)
         percentile(lateness, 99.0), percentile(lateness, 100.0));
 }
 
+double processCpuMs()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return (double)cpu.tv_sec * 1000.0 + (double)cpu.tv_nsec / 1.0e6;
+}
+
+// The CPU the offline runner takes while it waits between blocks, in cores: the process's CPU time over the
+// wall time while this thread sleeps and a plug-in that does nothing plays.
+void offlineRunnerCpu(int blockSize, double seconds)
+{
+    KorvaneEngine engine;
+    engine.setPlugin(std::make_shared<BlockClock>());
+    engine.startOffline(rate, blockSize, 2);
+    juce::Thread::sleep(200);
+    const auto cpuStart = processCpuMs();
+    const auto start = now();
+    juce::Thread::sleep((int)(seconds * 1000.0));
+    const auto cores = (processCpuMs() - cpuStart) / (now() - start);
+    engine.stopOffline();
+    std::printf("offline runner CPU at %4d samples / %.0f Hz: %.3f of a core\n", blockSize, rate, cores);
+}
+
+// How late a thread wakes after sleeping until a deadline of the engine's clock, as the offline runner does.
+void wakeUpError(double periodMs, int sleeps)
+{
+    std::vector<double> lateness;
+    auto deadline = engineClockMs();
+    for (int i = 0; i < sleeps; ++i)
+    {
+        deadline += periodMs;
+        sleepUntilEngineClockMs(deadline);
+        lateness.push_back((engineClockMs() - deadline) * 1000.0);
+    }
+    std::printf("wake-up error after sleeping to a deadline every %.3f ms: median %.1f us, p99 %.1f us, max "
+                "%.1f us\n",
+                periodMs, percentile(lateness, 50.0), percentile(lateness, 99.0),
+                percentile(lateness, 100.0));
+}
+
 void jackPace(double seconds)
 {
     JackServer jack((int)rate, block);
@@ -282,6 +327,10 @@ int main()
     hostOverhead(formats, "SurroundEcho", juce::AudioChannelSet::create7point1point4(), 20000);
     hostOverhead(formats, "Slow", juce::AudioChannelSet::stereo(), 3000);
     offlinePacing(30.0);
+    for (const auto size : {32, 256, 1024})
+        offlineRunnerCpu(size, 5.0);
+    wakeUpError(32 * 1000.0 / rate, 5000);
+    wakeUpError(block * 1000.0 / rate, 1000);
     jackPace(10.0);
     fileAllocations(formats);
     return 0;

@@ -362,8 +362,13 @@ void DeviceChoosers::showAdvancedAudioSettings(juce::Component& target)
 
 void DeviceChoosers::SettingsListener::changeListenerCallback(juce::ChangeBroadcaster*)
 {
+    // Messages arrive late and for every change, including the closing of the device when Offline was chosen:
+    // only a device that is open now was chosen, in the selector or in the choosers, and only then is the
+    // device the choice to remember. Without one the choice stays whatever was stored last.
+    const auto deviceOpen = owner.deviceManager.getCurrentAudioDevice() != nullptr;
+
     // The selector may have opened a device while the offline runner plays: only one of them may render.
-    if (owner.deviceManager.getCurrentAudioDevice() != nullptr)
+    if (deviceOpen)
     {
         if (owner.engine.isOffline())
             owner.engine.stopOffline();
@@ -376,6 +381,9 @@ void DeviceChoosers::SettingsListener::changeListenerCallback(juce::ChangeBroadc
     if (owner.onApplied)
         owner.onApplied();
 
-    owner.storeDeviceState();
-    AppSettings::user().setValue(AppSettings::outputMode, "device");
+    if (deviceOpen)
+    {
+        owner.storeDeviceState();
+        AppSettings::user().setValue(AppSettings::outputMode, "device");
+    }
 }

@@ -1,5 +1,6 @@
 #include "automation/Automation.h"
 
+#include "automation/AutomationSupervisor.h"
 #include "automation/ProbeFaults.h"
 #include "automation/ReportFiles.h"
 #include "automation/ReportJson.h"
@@ -340,6 +341,7 @@ void Automation::fail(int exitCode, const juce::String& line)
 void Automation::finish(int exitCode)
 {
     stopTimer();
+    tellAutomationSupervisorTheRunEnded(exitCode);
     if (finishRun)
         finishRun(exitCode);
 }

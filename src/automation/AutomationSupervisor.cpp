@@ -4,11 +4,14 @@
 #include "platform/ChildProgram.h"
 #include "platform/FatalSignalGuard.h"
 
+#include <optional>
 #include <unistd.h>
 
 namespace
 {
 constexpr int statusDescriptor = 3;
+constexpr const char* endedPrefix = "ended ";
+bool supervised = false;
 
 juce::String optionValue(const juce::StringArray& arguments, const juce::String& option)
 {
@@ -60,9 +63,16 @@ void connectToAutomationSupervisor()
     // A supervisor that is gone must not take the run with it, nor one that lags behind block the logging
     // threads on a full pipe.
     keepDescriptorFromBlocking(statusDescriptor);
+    supervised = true;
     SessionLog::get().setLineListener([] { writeStatus("line"); });
     FatalSignalGuard::setActivityListener([](const juce::String& activity)
                                           { writeStatus("activity " + activity); });
+}
+
+void tellAutomationSupervisorTheRunEnded(int exitCode)
+{
+    if (supervised)
+        writeStatus(endedPrefix + juce::String(exitCode));
 }
 
 AutomationSupervisor::AutomationSupervisor(const juce::StringArray& commandArguments)
@@ -90,6 +100,7 @@ int AutomationSupervisor::run(const juce::File& program)
 
     juce::String step;
     juce::String pending;
+    std::optional<int> endedWith; // the run's exit code once its reports are complete
     auto lastSignOfLife = juce::Time::getMillisecondCounterHiRes();
 
     for (;;)
@@ -105,6 +116,8 @@ int AutomationSupervisor::run(const juce::File& program)
                 pending = pending.fromFirstOccurrenceOf("\n", false, false);
                 if (line.startsWith("activity "))
                     step = line.substring(9);
+                else if (line.startsWith(endedPrefix))
+                    endedWith = line.substring(juce::String(endedPrefix).length()).getIntValue();
             }
         }
 
@@ -122,6 +135,10 @@ int AutomationSupervisor::run(const juce::File& program)
         if (juce::Time::getMillisecondCounterHiRes() - lastSignOfLife > hangLimitSeconds * 1000.0)
         {
             child.kill();
+            // A run that hangs on its way out (a plug-in that does not let go) has finished its reports: they
+            // tell the outcome, not the hang.
+            if (endedWith.has_value())
+                return *endedWith;
             return reportEnd(true, step, startedAt);
         }
     }

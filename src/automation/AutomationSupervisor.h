@@ -10,7 +10,9 @@
     - the child died by a signal or by the crash handler's exit code 6: "crashed during: " + what ran is
       appended to report.txt, report.json gets "crashed": true and "step", exit code 6;
     - no line for longer than the hang limit (`--hang-limit S`, default 300 s): the child is killed,
-      "hung during: " + what ran is appended, report.json gets "hung": true and "step", exit code 7.
+      "hung during: " + what ran is appended, report.json gets "hung": true and "step", exit code 7; but a
+      child that had said its run ended ("ended " + exit code, once its reports were written) and then hangs
+      on its way out is killed and ends with that run's exit code, its reports untouched.
 
     Runs in main() before any JUCE application exists; single-threaded. */
 class AutomationSupervisor
@@ -48,3 +50,7 @@ bool needsAutomationSupervisor(const juce::StringArray& arguments);
 
 /** In the supervised child: reports every session log line and every activity on descriptor 3. */
 void connectToAutomationSupervisor();
+
+/** In the supervised child, once the run's reports are written (or its failure recorded): tells the
+   supervisor the run's exit code. Does nothing in a run without a supervisor. */
+void tellAutomationSupervisorTheRunEnded(int exitCode);

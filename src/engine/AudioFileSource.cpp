@@ -17,6 +17,26 @@ void AudioFileSource::close()
     transport.setSource(nullptr);
     readerSource.reset();
     name.clear();
+    numChannels = defaultChannels;
+    rate = 48000.0;
+    length = 0.0;
+}
+
+void AudioFileSource::prepare(double sampleRate, int blockSize)
+{
+    preparedBlock = std::max(64, blockSize);
+    transport.prepareToPlay(preparedBlock, sampleRate);
+}
+
+void AudioFileSource::readAhead()
+{
+    // The decoders set themselves up on their first read (Ogg Vorbis and FLAC allocate then): a few blocks
+    // read here, on the message thread, leave nothing of that for the rendering thread. Going back to the
+    // start later is a seek, which allocates nothing.
+    juce::AudioBuffer<float> scratch(std::max(1, numChannels), preparedBlock);
+    for (int i = 0; i < readAheadBlocks; ++i)
+        transport.getNextAudioBlock(juce::AudioSourceChannelInfo(scratch));
+    transport.setPosition(0.0);
 }
 
 juce::String AudioFileSource::load(const juce::File& file, double sampleRate, int blockSize)
@@ -34,9 +54,9 @@ juce::String AudioFileSource::load(const juce::File& file, double sampleRate, in
     readerSource = std::make_unique<juce::AudioFormatReaderSource>(reader.release(), true);
     readerSource->setLooping(true);
     transport.setSource(readerSource.get(), 0, nullptr, rate, numChannels >= 1 ? numChannels : 2);
-    transport.prepareToPlay(std::max(64, blockSize), sampleRate);
-    transport.setPosition(0.0);
+    prepare(sampleRate, blockSize);
     transport.start();
+    readAhead();
     name = file.getFileName();
     return {};
 }

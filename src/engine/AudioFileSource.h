@@ -6,12 +6,14 @@
 
 /** A looping audio file as a test source: the basic formats of the platform (on Linux WAV, AIFF, FLAC, Ogg
     Vorbis and MP3), decoded on demand in the rendering callback (no read-ahead thread), resampled to the
-    engine's rate by the transport. Owned by the engine and used under its lock: load on the message thread,
-    render on the rendering thread. */
+    engine's rate by the transport. Owned by the engine and used under its lock: load and prepare on the
+    message thread, render on the rendering thread. Loading reads the first blocks once on the message thread,
+    so that rendering never allocates, whatever the format. */
 class AudioFileSource
 {
 public:
     static constexpr int maxChannels = 64;
+    static constexpr int defaultChannels = 2; // the source ports shown while no file is open
 
     AudioFileSource();
     ~AudioFileSource();
@@ -19,6 +21,9 @@ public:
     /** Closes any open file, then opens this one at the engine's rate and block size; "" on success, else
         "Cannot read the file: " + its full path, and no file is open. */
     juce::String load(const juce::File& file, double sampleRate, int blockSize);
+
+    /** Sets the engine's rate and longest block; the file keeps its place. Whenever the engine prepares. */
+    void prepare(double sampleRate, int blockSize);
 
     bool isOpen() const { return readerSource != nullptr; }
 
@@ -32,13 +37,17 @@ public:
     double lengthSeconds() const { return length; }
 
 private:
+    static constexpr int readAheadBlocks = 8;
+
     void close();
+    void readAhead();
 
     juce::AudioFormatManager formatManager;
     std::unique_ptr<juce::AudioFormatReaderSource> readerSource;
     juce::AudioTransportSource transport;
     juce::String name;
-    int numChannels = 2;
+    int numChannels = defaultChannels;
     double rate = 48000.0;
     double length = 0.0;
+    int preparedBlock = 256;
 };

@@ -1,5 +1,6 @@
 #include "platform/ChildProgram.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -38,10 +39,15 @@ ChildProgram::ChildProgram(const juce::StringArray& command, int capturedDescrip
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
 
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0)
     {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A parent that died before the line above sends no signal any more: the child has been handed to
+        // another process by then.
+        if (getppid() != parent)
+            _exit(127);
         // dup2 clears close-on-exec on the copy, so only the captured descriptor stays open in the program.
         if (fds[1] == capturedDescriptor)
             fcntl(fds[1], F_SETFD, 0);
@@ -90,15 +96,21 @@ juce::String ChildProgram::readOutput(int timeoutMs)
         if (poll(&target, 1, timeoutMs) > 0)
         {
             char buffer[16384];
-            const auto count = read(process->outputFd, buffer, sizeof(buffer));
+            ssize_t count = 0;
+            do
+                count = read(process->outputFd, buffer, sizeof(buffer));
+            while (count < 0 && errno == EINTR);
+
             if (count > 0)
                 received.write(buffer, (size_t)count);
-            else
+            else if (count == 0)
             {
                 // End of file: every copy of the pipe's writing end has closed.
                 close(process->outputFd);
                 process->outputFd = -1;
             }
+            // Any other failure leaves the pipe open: the next call tries again, and the child's end still
+            // ends the wait.
         }
     }
 

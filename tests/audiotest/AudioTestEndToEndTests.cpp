@@ -1,7 +1,10 @@
 #include "analysis/ImageChecks.h"
+#include "audiotest/AudioTestRig.h"
 #include "audiotest/NodeGeometry.h"
+#include "look/AppSettings.h"
 #include "look/Palette.h"
 #include "support/AppProcess.h"
+#include "support/JackServer.h"
 #include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"
 #include "support/UserInput.h"
@@ -10,7 +13,8 @@
 
 // The Audio Test tab in the real program on a display of the test's own, driven by real mouse and keyboard
 // events: patching by dragging, Delete on a selected curve, Start, the meters on screen, Bypass, the editor
-// window opened, closed by its close button and left open when going back.
+// window opened, closed by its close button and left open when going back; Offline chosen after the advanced
+// settings were shown is still the choice of the next session.
 
 namespace
 {
@@ -199,4 +203,100 @@ TEST(AudioTestEndToEnd, PatchPlayBypassAndTheEditorWithRealInput)
     for (const auto& line : juce::StringArray::fromLines(text))
         opened += line.endsWith("[EDITOR] opened the plug-in editor") ? 1 : 0;
     EXPECT_EQ(opened, 2) << "closing with the close button and opening again writes a second line";
+}
+
+// The device manager tells its listeners late and of every change, the closing of the device for Offline
+// included: the choice stored must be the user's, not that of the last message.
+TEST(AudioTestEndToEnd, OfflineChosenAfterTheAdvancedSettingsIsStillOfflineNextTime)
+{
+    JackServer jack;
+    ASSERT_TRUE(jack.isRunning()) << jack.error();
+    const SessionTabs tabs;
+
+    // A tab of this process, on the home the program will use, chooses the JACK device (so that a session
+    // opens it) and tells where the choosers are on a tab of the program's size.
+    AudioTestRig rig;
+    rig.start(rig.loadFixture("Gain"));
+    auto& devices = rig.panel->getDevices();
+    devices.driverChooser.setSelectedId(devices.getDeviceTypeNames().indexOf("JACK") + 1,
+                                        juce::sendNotificationSync);
+    ASSERT_EQ(AppSettings::user().getValue(AppSettings::outputMode), "device");
+    rig.panel->setSize(tabs.content.getWidth(), tabs.content.getHeight());
+    const auto placeOf = [&rig, &tabs](juce::Component& component)
+    {
+        return rig.panel->getLocalArea(&component, component.getLocalBounds()).getCentre() +
+               tabs.content.getPosition();
+    };
+    const auto driverChooser = placeOf(devices.driverChooser);
+    const auto advancedButton = placeOf(rig.panel->getAdvancedButton());
+    rig.stop();
+    rig.devices.closeAudioDevice();
+    AppSettings::user().saveIfNeeded();
+
+    PrivateDisplay display;
+    ASSERT_TRUE(display.isRunning());
+    const auto bundle = juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3").getFullPathName();
+    const juce::StringArray arguments{"--size", juce::String(windowWidth) + "x" + juce::String(windowHeight),
+                                      bundle};
+    const auto deviceLine = [](const juce::File& log)
+    {
+        for (const auto& line : juce::StringArray::fromLines(log.loadFileAsString()))
+            if (line.contains("[DEVICE] "))
+                return line.fromFirstOccurrenceOf("[DEVICE] ", false, false);
+        return juce::String();
+    };
+
+    auto startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
+    {
+        AppProcess app(arguments);
+        ASSERT_TRUE(app.waitForWindow("Korvane"));
+        juce::File log;
+        ASSERT_TRUE(waitFor(
+            [&]
+            {
+                log = sessionLog("Fixture_Gain", startedAt);
+                return log.existsAsFile() && deviceLine(log).isNotEmpty();
+            }));
+        ASSERT_TRUE(deviceLine(log).startsWith("driver=JACK")) << deviceLine(log);
+
+        const auto window = app.geometry();
+        UserInput input;
+        ASSERT_TRUE(input.isAvailable());
+        const auto click = [&](juce::Point<int> p)
+        {
+            input.click(window.x + p.x, window.y + p.y);
+            juce::Thread::sleep(400);
+        };
+
+        click(tabs.audioTestButton.getCentre());
+        click(advancedButton);
+        EXPECT_TRUE(app.screenshot(
+            juce::File(KORVANE_ARTEFACT_DIR).getChildFile("audiotest_end_to_end_advanced_settings.png")));
+        input.pressKey("Escape");
+        juce::Thread::sleep(400);
+
+        // The driver list opens on JACK, its first item; one step up wraps round to its last, Offline.
+        click(driverChooser);
+        input.pressKey("Up");
+        input.pressKey("Return");
+        ASSERT_TRUE(waitFor([&] { return log.loadFileAsString().contains("[DEVICE] offline"); }, 10000));
+        juce::Thread::sleep(500); // the device manager's message about the closed device arrives
+
+        click({8 + 40, 6 + 14}); // "< Back"
+        ASSERT_TRUE(waitFor([&] { return log.loadFileAsString().contains("[SESSION] closed"); }, 20000));
+        EXPECT_EQ(app.close(), 0);
+    }
+
+    startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
+    AppProcess again(arguments);
+    ASSERT_TRUE(again.waitForWindow("Korvane"));
+    juce::File log;
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            log = sessionLog("Fixture_Gain", startedAt);
+            return log.existsAsFile() && deviceLine(log).isNotEmpty();
+        }));
+    EXPECT_TRUE(deviceLine(log).startsWith("offline")) << deviceLine(log);
+    EXPECT_EQ(again.close(), 0);
 }

@@ -36,6 +36,8 @@ TEST(AutomationSupervisor, PassesOrdinaryEndsOnAndReportsCrashesAndHangsWithThei
         {"crash handler", "echo 'activity loading' >&3; exit 6", 6, "crashed during: loading", true, false},
         {"hangs", "echo 'activity block size 4096' >&3; echo line >&3; exec sleep 600", 7,
          "hung during: block size 4096", false, true},
+        {"hangs after its reports",
+         "echo 'activity audio processing' >&3; echo 'ended 5' >&3; exec sleep 600", 5, "", false, false},
         {"slow but alive", "for i in 1 2 3 4 5 6 7 8; do echo line >&3; sleep 0.3; done; exit 0", 0, "",
          false, false},
     };

@@ -1,7 +1,9 @@
+#include "engine/AllocationCounter.h"
 #include "engine/EngineHarness.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -125,11 +127,56 @@ TEST(EngineFileSource, EveryReadableFormatPlaysAndLoopsWithOnePortPerChannel)
     }
 }
 
+// Counted from the first block after the load, through several loops of the half-second files, each decoded
+// and resampled from 44100 Hz.
+TEST(EngineFileSource, TheRenderingThreadAllocatesNothingWhateverTheFormat)
+{
+    TestFolder folder;
+    juce::WavAudioFormat wav;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    juce::AiffAudioFormat aiff;
+    const juce::File files[] = {
+        writeTone(wav, folder.file("tone.wav"), 2, 44100.0, 16),
+        writeTone(aiff, folder.file("tone.aiff"), 2, 44100.0, 24),
+        writeTone(flac, folder.file("tone.flac"), 2, 44100.0, 24),
+        writeTone(ogg, folder.file("tone.ogg"), 2, 44100.0, 16),
+        juce::File(KORVANE_SOURCE_DIR).getChildFile("tests/engine/data/Tone1kHzMono.mp3"),
+    };
+
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file.getFileName().toStdString());
+        FileEngine fileEngine;
+        auto& engine = fileEngine.engine;
+        ASSERT_EQ(engine.loadAudioFile(file), "");
+        engine.setRouting(makeRouting({{0}, {1}}, {{0}, {1}}));
+
+        long long counted = -1;
+        std::thread renderer(
+            [&]
+            {
+                EngineOutputs outputs(2);
+                const auto before = AllocationCounter::count();
+                {
+                    const AllocationCounter::Scope scope;
+                    for (int i = 0; i < 400; ++i)
+                        outputs.render(engine, block);
+                }
+                counted = AllocationCounter::count() - before;
+            });
+        renderer.join();
+
+        EXPECT_EQ(counted, 0) << "heap allocations on the rendering thread";
+        EXPECT_GT(engine.takeMeterPeak(KorvaneEngine::sourceMeter, 0), 0.4f) << "the file played";
+    }
+}
+
 TEST(EngineFileSource, AFileThatCannotBeReadLeavesNoFileOpen)
 {
     TestFolder folder;
     juce::WavAudioFormat wav;
-    const auto good = writeTone(wav, folder.file("good.wav"), 2, 48000.0, 16);
+    const auto good = writeTone(wav, folder.file("good.wav"), 3, 48000.0, 16);
     folder.file("notes.wav").replaceWithText("these are not samples");
     good.copyFileTo(folder.file("clip.m4a"));
     good.copyFileTo(folder.file("clip.wma"));
@@ -141,8 +188,12 @@ TEST(EngineFileSource, AFileThatCannotBeReadLeavesNoFileOpen)
         FileEngine fileEngine;
         auto& engine = fileEngine.engine;
         ASSERT_EQ(engine.loadAudioFile(good), "");
+        ASSERT_EQ(engine.getPorts().numSources, 3);
         EXPECT_EQ(engine.loadAudioFile(bad), "Cannot read the file: " + bad.getFullPathName());
         EXPECT_EQ(engine.audioFileName(), "");
+        EXPECT_EQ(engine.fileLengthSeconds(), 0.0);
+        // The ports of no file, not those of the file before.
+        EXPECT_EQ(engine.getPorts().sourceNames, juce::StringArray("Ch 1", "Ch 2"));
         EXPECT_EQ(fileEngine.sourcePeaks(2), (std::vector<float>{0.0f, 0.0f}));
     }
 }

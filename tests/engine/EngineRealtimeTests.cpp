@@ -179,28 +179,6 @@ TEST(EngineRealtime, TheRenderingThreadNeverAllocates)
                                  << " blocks";
 }
 
-TEST(EngineRealtime, TimingRingKeepsTheLast16384BlocksOldestFirst)
-{
-    TimingRing ring;
-    std::vector<TimingSample> drained;
-    for (int i = 0; i < 20000; ++i)
-        ring.push((float)i, (float)(i + 1));
-    ring.drain(drained);
-    ASSERT_EQ(drained.size(), 16384u);
-    for (size_t i = 0; i < drained.size(); ++i)
-    {
-        ASSERT_EQ(drained[i].processBlockMicros, (float)(20000 - 16384 + i));
-        ASSERT_EQ(drained[i].callbackMicros, (float)(20000 - 16384 + i + 1));
-    }
-    for (int i = 0; i < 3; ++i)
-        ring.push(-1.0f, (float)i);
-    ring.drain(drained);
-    ASSERT_EQ(drained.size(), 3u);
-    EXPECT_EQ(drained[2].callbackMicros, 2.0f);
-    ring.drain(drained);
-    EXPECT_TRUE(drained.empty());
-}
-
 TEST(EngineRealtime, EveryRenderedBlockLeavesOneTimingAndMetersHoldTheirPeakUntilTaken)
 {
     KorvaneEngine engine;

@@ -54,8 +54,8 @@ FixtureHost::~FixtureHost()
 
 juce::File FixtureHost::bundle(const juce::String& name)
 {
-    const juce::File folder(name == "Crasher" ? KORVANE_CRASH_FIXTURE_DIR : KORVANE_FIXTURE_DIR);
-    return folder.getChildFile("Fixture" + name + ".vst3");
+    const auto file = juce::File(KORVANE_FIXTURE_DIR).getChildFile("Fixture" + name + ".vst3");
+    return file.exists() ? file : juce::File(KORVANE_CRASH_FIXTURE_DIR).getChildFile(file.getFileName());
 }
 
 std::vector<juce::PluginDescription> FixtureHost::describe(const juce::String& name)

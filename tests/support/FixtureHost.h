@@ -21,7 +21,8 @@ struct FixtureEvent
 };
 
 /** Finds and loads the fixture plug-ins of the build by short name ("Gain" is FixtureGain.vst3 in
-    KORVANE_FIXTURE_DIR with the plug-in "Fixture Gain"; "Crasher" lives in KORVANE_CRASH_FIXTURE_DIR) through
+    KORVANE_FIXTURE_DIR with the plug-in "Fixture Gain"; the ones that crash or hang live in
+    KORVANE_CRASH_FIXTURE_DIR) through
     JUCE's VST3 hosting, and keeps a lifecycle record for the test: the constructor points KORVANE_FIXTURE_LOG
    at a fresh temporary file, the destructor restores the variable and deletes the file. Message thread only.
 
