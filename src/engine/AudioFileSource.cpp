@@ -25,6 +25,9 @@ void AudioFileSource::close()
 void AudioFileSource::prepare(double sampleRate, int blockSize)
 {
     preparedBlock = std::max(64, blockSize);
+    // JUCE's transport sizes its resampler's buffer before it sets the new ratio: the second call sizes it
+    // for this rate, else the first long block at a new rate allocates while rendering.
+    transport.prepareToPlay(preparedBlock, sampleRate);
     transport.prepareToPlay(preparedBlock, sampleRate);
 }
 

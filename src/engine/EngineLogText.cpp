@@ -23,3 +23,9 @@ juce::String muteSoloLogText(bool isIn, int channel, bool mute, bool solo)
     return juce::String(isIn ? "VST IN " : "VST OUT ") + juce::String(channel + 1) + ": mute " +
            (mute ? "on" : "off") + ", solo " + (solo ? "on" : "off");
 }
+
+juce::String stuckPluginText(double seconds)
+{
+    return "The plug-in did not return from processBlock for " + juce::String(seconds, 1) +
+           " s: its audio thread is left to it and the audio test goes on without the plug-in.";
+}

@@ -2,8 +2,11 @@
 
 #include "channels/FormatCatalogue.h"
 #include "channels/SpeakerSlots.h"
+#include "engine/AbandonedRunners.h"
 #include "engine/EngineClock.h"
+#include "engine/EngineLogText.h"
 #include "engine/OfflineRunner.h"
+#include "log/SessionLog.h"
 
 #include <algorithm>
 #include <utility>
@@ -39,7 +42,6 @@ int enabledChannels(const juce::AudioProcessor& processor, bool isInput)
 KorvaneEngine::KorvaneEngine()
 {
     sourceBuffer.clear();
-    midiBuffer.ensureSize(1024); // a block holds at most a few test notes: no allocation while rendering
     generator.reset();
     resetVstChannels();
     rebuildPorts();
@@ -47,17 +49,18 @@ KorvaneEngine::KorvaneEngine()
 
 KorvaneEngine::~KorvaneEngine()
 {
+    onPluginStuck = nullptr; // whoever listened may be gone already
     stopOffline();
 }
 
 void KorvaneEngine::setPlugin(std::shared_ptr<juce::AudioPluginInstance> newPlugin)
 {
     stopOffline();
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     ready = false;
-    if (pluginInstance != nullptr)
-        pluginInstance->releaseResources();
-    auto old = std::exchange(pluginInstance, std::move(newPlugin));
+    if (call->plugin != nullptr)
+        call->plugin->releaseResources();
+    auto old = std::exchange(call->plugin, std::move(newPlugin));
     old.reset(); // the last reference may go here, inside the lock, never on the rendering thread
 }
 
@@ -65,8 +68,35 @@ void KorvaneEngine::stopOffline()
 {
     if (runner == nullptr)
         return;
-    runner->stopThread(2000);
+
+    // Never stopThread: on a time-out it cancels the thread, which aborts the process when the plug-in sleeps
+    // and leaves the thread running over freed memory when it is busy. A runner still inside processBlock
+    // after the wait is left to the plug-in instead; one between blocks always ends soon.
+    runner->signalThreadShouldExit();
+    const auto deadline = engineClockMs() + stopWaitMs;
+    while (!runner->waitForThreadToExit(10))
+        if (engineClockMs() >= deadline && call->abandon())
+        {
+            abandonRunner();
+            return;
+        }
     runner.reset();
+}
+
+void KorvaneEngine::abandonRunner()
+{
+    const auto message = stuckPluginText((engineClockMs() - call->enteredAt()) / 1000.0);
+    // The stuck thread holds the old call's lock and may still use its plug-in and buffers: they go with it,
+    // and the engine takes a fresh call, without a plug-in.
+    AbandonedRunners::get().add(std::move(runner), std::exchange(call, std::make_shared<PluginCall>()));
+    {
+        const juce::ScopedLock lock(call->lock);
+        ready = false;
+        status = message;
+    }
+    SessionLog::get().log("ENGINE", message);
+    if (onPluginStuck)
+        onPluginStuck(message);
 }
 
 void KorvaneEngine::resetVstChannels()
@@ -79,15 +109,15 @@ void KorvaneEngine::resetVstChannels()
 juce::String KorvaneEngine::preparePlugin(double rate, int block, const juce::AudioChannelSet& wantedIn,
                                           const juce::AudioChannelSet& wantedOut)
 {
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     ready = false;
-    if (pluginInstance == nullptr)
+    if (call->plugin == nullptr)
         return "no plug-in";
     if (!(rate > 0.0) || block < 1)
         return "Cannot prepare the plug-in at " + juce::String(rate) + " Hz with blocks of " +
                juce::String(block) + " samples.";
 
-    auto& plugin = *pluginInstance;
+    auto& plugin = *call->plugin;
     currentSampleRate = rate;
     currentBlockSize = block;
     inSet = wantedIn;
@@ -126,17 +156,20 @@ juce::String KorvaneEngine::preparePlugin(double rate, int block, const juce::Au
     // The plug-in writes every channel of every enabled bus, so the buffer holds all of them even when the
     // ports show only the first 64 of the main buses.
     const auto channels = std::max({1, totalIn, totalOut});
-    if (workBuffer.getNumChannels() != channels || workBuffer.getNumSamples() != block)
-        workBuffer.setSize(channels, block, false, false, true);
+    if (call->workBuffer.getNumChannels() != channels || call->workBuffer.getNumSamples() != block)
+        call->workBuffer.setSize(channels, block, false, false, true);
     for (int c = 0; c < channels; ++c)
-        juce::FloatVectorOperations::clear(workBuffer.getWritePointer(c), block);
+        juce::FloatVectorOperations::clear(call->workBuffer.getWritePointer(c), block);
 
     // JUCE's VST3 hosting sizes its lists of channel pointers in the first processBlock after a prepare that
     // widens a bus. A block of no samples (which VST3 allows) does that here, so that the rendering thread
     // never allocates.
-    juce::AudioBuffer<float> noSamples(workBuffer.getArrayOfWritePointers(), channels, 0);
-    midiBuffer.clear();
-    plugin.processBlock(noSamples, midiBuffer);
+    juce::AudioBuffer<float> noSamples(call->workBuffer.getArrayOfWritePointers(), channels, 0);
+    call->midiBuffer.clear();
+    plugin.processBlock(noSamples, call->midiBuffer);
+
+    // The file source resamples to the engine's rate and reads the longest block ahead: both change here.
+    fileSource.prepare(rate, block);
 
     preparedBlockSize = block;
     generator.reset();
@@ -151,7 +184,7 @@ juce::String KorvaneEngine::startOffline(double rate, int block, int numOutputs)
     stopOffline();
     const auto outputs = juce::jlimit(1, maxChannels, numOutputs);
     {
-        const juce::ScopedLock lock(engineLock);
+        const juce::ScopedLock lock(call->lock);
         deviceIsRunning = false;
         numDeviceIn = 0;
         numDeviceOut = outputs;
@@ -188,7 +221,7 @@ void KorvaneEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     juce::AudioChannelSet wantedIn, wantedOut;
     bool hasPlugin = false;
     {
-        const juce::ScopedLock lock(engineLock);
+        const juce::ScopedLock lock(call->lock);
         const auto inputMask = device->getActiveInputChannels();
         const auto outputMask = device->getActiveOutputChannels();
         numDeviceIn = countBits(inputMask);
@@ -198,7 +231,7 @@ void KorvaneEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
         deviceIsRunning = true;
         wantedIn = inSet;
         wantedOut = outSet;
-        hasPlugin = pluginInstance != nullptr;
+        hasPlugin = call->plugin != nullptr;
         if (!hasPlugin)
             rebuildPorts();
     }
@@ -207,7 +240,7 @@ void KorvaneEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     {
         const auto result = preparePlugin(device->getCurrentSampleRate(),
                                           device->getCurrentBufferSizeSamples(), wantedIn, wantedOut);
-        const juce::ScopedLock lock(engineLock);
+        const juce::ScopedLock lock(call->lock);
         status = result;
     }
 
@@ -224,48 +257,48 @@ void KorvaneEngine::audioDeviceStopped()
 
 std::shared_ptr<juce::AudioPluginInstance> KorvaneEngine::plugin() const
 {
-    const juce::ScopedLock lock(engineLock);
-    return pluginInstance;
+    const juce::ScopedLock lock(call->lock);
+    return call->plugin;
 }
 
 juce::AudioChannelSet KorvaneEngine::currentIn() const
 {
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     return inSet;
 }
 
 juce::AudioChannelSet KorvaneEngine::currentOut() const
 {
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     return outSet;
 }
 
 juce::String KorvaneEngine::lastStatus() const
 {
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     return status;
 }
 
 SourceParams KorvaneEngine::sourceParams() const
 {
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     return source;
 }
 
 juce::String KorvaneEngine::audioFileName() const
 {
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     return fileSource.fileName();
 }
 
 double KorvaneEngine::fileSampleRate() const
 {
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     return fileSource.sampleRate();
 }
 
 double KorvaneEngine::fileLengthSeconds() const
 {
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     return fileSource.lengthSeconds();
 }

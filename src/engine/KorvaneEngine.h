@@ -2,6 +2,7 @@
 #include "engine/AudioFileSource.h"
 #include "engine/NodePorts.h"
 #include "engine/PeakMeters.h"
+#include "engine/PluginCall.h"
 #include "engine/Routing.h"
 #include "engine/SourceParams.h"
 #include "engine/TestSignalGenerator.h"
@@ -30,15 +31,21 @@
     - the device's audio thread or the OfflineRunner: renderBlock (through audioDeviceIOCallbackWithContext);
     - whichever thread the device manager uses: audioDeviceAboutToStart / audioDeviceStopped.
 
-    renderBlock never waits: it only tries engineLock (held by the message thread's operations while they
-   change the plug-in, the prepare state, the source, the routing or the ports) and drops a block that finds
-   it taken. The flags, the gain, the meters and the timing ring cross the threads through atomics. */
+    renderBlock never waits: it only tries the engine's lock (held by the message thread's operations while
+   they change the plug-in, the prepare state, the source, the routing or the ports) and drops a block that
+   finds it taken. The flags, the gain, the meters and the timing ring cross the threads through atomics.
+
+    The lock, the plug-in and the buffers it processes belong to a PluginCall. When stopping offline mode
+   finds the runner inside a processBlock that does not return, the runner and that call are left to the
+   plug-in (AbandonedRunners) and the engine goes on with a fresh call and without the plug-in: a thread is
+   never cancelled, and nothing it can still touch is freed. */
 class KorvaneEngine : public juce::AudioIODeviceCallback
 {
 public:
     static constexpr int maxChannels = 64;       // ports per column and device channels the engine uses
     static constexpr int maxBlockSamples = 8192; // the capacity of the source buffer
     static constexpr int timingRingSize = TimingRing::capacity;
+    static constexpr double stopWaitMs = 2000.0; // how long stopping offline mode waits for the runner
 
     enum MeterKind
     {
@@ -56,6 +63,9 @@ public:
     std::function<void()> onDeviceChanged;
     /** Called from audioDeviceStopped; may run on a device thread. */
     std::function<void()> onDeviceStopped;
+    /** Called on the message thread when stopping offline mode had to leave the plug-in inside processBlock,
+        with the text that says so (also logged and kept as lastStatus). */
+    std::function<void(const juce::String& message)> onPluginStuck;
 
     /** Stops the offline runner, releases the old instance's resources and takes the new one (may be empty).
         The engine is not ready until the next preparePlugin. Message thread. */
@@ -72,7 +82,9 @@ public:
         (1..64) discarded outputs named "Out 1".. Returns the prepare's text (lastStatus). Message thread. */
     juce::String startOffline(double rate, int block, int numOutputs);
 
-    /** Ends offline mode: stops the runner (waits up to 2000 ms) and deletes it. Message thread. */
+    /** Ends offline mode: asks the runner to stop and waits up to 2000 ms for it. A runner still inside the
+        plug-in's processBlock then is abandoned with the plug-in (see the class notes): the engine has no
+        plug-in afterwards and says so through onPluginStuck. Message thread. */
     void stopOffline();
 
     /** One block, see renderBlock. Audio thread. */
@@ -148,11 +160,13 @@ private:
     void routeIntoPlugin(const Routing* routing, int numSourcePorts, int numSamples);
     void routeToOutputs(const Routing* routing, float* const* outputs, int numOutputs, int numSamples);
     void resetVstChannels();
+    void abandonRunner();
 
-    mutable juce::CriticalSection engineLock;
+    // The lock, the plug-in and its buffers; replaced only when a runner is abandoned. The rendering thread
+    // reads the pointer at the start of a block, while no other thread changes it.
+    std::shared_ptr<PluginCall> call = std::make_shared<PluginCall>();
 
-    // Guarded by engineLock.
-    std::shared_ptr<juce::AudioPluginInstance> pluginInstance;
+    // Guarded by call->lock.
     bool ready = false;
     int preparedBlockSize = 0;
     int numVstIn = 0, numVstOut = 0, totalIn = 0, totalOut = 0;
@@ -167,19 +181,17 @@ private:
     AudioFileSource fileSource;
     juce::AudioBuffer<float> sourceBuffer{maxChannels, maxBlockSamples};
     juce::AudioBuffer<float> fileView; // the source channels the file fills, referring into sourceBuffer
-    juce::AudioBuffer<float> workBuffer;
-    juce::MidiBuffer midiBuffer;
     juce::int64 samplePosition = 0;
 
-    // Written under engineLock, read anywhere.
+    // Written under call->lock, read anywhere.
     std::atomic<double> currentSampleRate{48000.0};
     std::atomic<int> currentBlockSize{256};
     std::atomic<double> lastPrepareMs{0.0};
 
     // The routing in force, kept alive by the message thread; the rendering side reads it through a plain
-    // pointer under engineLock, so it never takes a lock of the standard library nor frees a routing.
+    // pointer under call->lock, so it never takes a lock of the standard library nor frees a routing.
     std::shared_ptr<const Routing> publishedRouting = std::make_shared<const Routing>();
-    const Routing* renderRouting = publishedRouting.get(); // guarded by engineLock
+    const Routing* renderRouting = publishedRouting.get(); // guarded by call->lock
 
     std::atomic<bool> deviceIsRunning{false};
 

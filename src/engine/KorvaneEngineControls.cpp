@@ -65,14 +65,14 @@ void KorvaneEngine::rebuildPorts()
 
 void KorvaneEngine::setSourceParams(const SourceParams& params)
 {
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     source = params;
     rebuildPorts();
 }
 
 juce::String KorvaneEngine::loadAudioFile(const juce::File& file)
 {
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     auto result = fileSource.load(file, currentSampleRate.load(), currentBlockSize.load());
     rebuildPorts();
     return result;
@@ -80,7 +80,7 @@ juce::String KorvaneEngine::loadAudioFile(const juce::File& file)
 
 NodePorts KorvaneEngine::getPorts() const
 {
-    const juce::ScopedLock lock(engineLock);
+    const juce::ScopedLock lock(call->lock);
     return ports;
 }
 
@@ -88,7 +88,7 @@ void KorvaneEngine::setRouting(const Routing& newRouting)
 {
     auto fresh = std::make_shared<const Routing>(newRouting);
     {
-        const juce::ScopedLock lock(engineLock);
+        const juce::ScopedLock lock(call->lock);
         renderRouting = fresh.get();
         std::swap(publishedRouting, fresh);
     }

@@ -23,11 +23,11 @@ void KorvaneEngine::renderBlock(const float* const* inputs, int numInputs, float
     if (outputs == nullptr)
         numOutputs = 0;
 
-    const juce::ScopedTryLock lock(engineLock);
-    if (!lock.isLocked() || !ready || pluginInstance == nullptr || numSamples > preparedBlockSize ||
+    const juce::ScopedTryLock lock(call->lock);
+    if (!lock.isLocked() || !ready || call->plugin == nullptr || numSamples > preparedBlockSize ||
         numSamples > maxBlockSamples ||
-        pluginInstance->getTotalNumInputChannels() > workBuffer.getNumChannels() ||
-        pluginInstance->getTotalNumOutputChannels() > workBuffer.getNumChannels())
+        call->plugin->getTotalNumInputChannels() > call->workBuffer.getNumChannels() ||
+        call->plugin->getTotalNumOutputChannels() > call->workBuffer.getNumChannels())
     {
         for (int j = 0; j < numOutputs; ++j)
             if (outputs[j] != nullptr)
@@ -43,26 +43,34 @@ void KorvaneEngine::renderBlock(const float* const* inputs, int numInputs, float
     for (int j = 0; j < std::min(numSourcePorts, maxChannels); ++j)
         meters.raise(sourceMeter, j, peakOf(sourceBuffer.getReadPointer(j), numSamples));
 
-    if (workBuffer.getNumSamples() != numSamples)
-        workBuffer.setSize(workBuffer.getNumChannels(), numSamples, false, false, true);
-    for (int c = 0; c < workBuffer.getNumChannels(); ++c)
-        juce::FloatVectorOperations::clear(workBuffer.getWritePointer(c), numSamples);
+    if (call->workBuffer.getNumSamples() != numSamples)
+        call->workBuffer.setSize(call->workBuffer.getNumChannels(), numSamples, false, false, true);
+    for (int c = 0; c < call->workBuffer.getNumChannels(); ++c)
+        juce::FloatVectorOperations::clear(call->workBuffer.getWritePointer(c), numSamples);
 
     routeIntoPlugin(blockRouting, numSourcePorts, numSamples);
 
-    midiBuffer.clear();
+    call->midiBuffer.clear();
     if (midiTestNotes.load())
-        addTestNotes(midiBuffer, samplePosition, numSamples, (int)currentSampleRate.load());
+        addTestNotes(call->midiBuffer, samplePosition, numSamples, (int)currentSampleRate.load());
     samplePosition += numSamples;
 
     const auto t1 = engineClockMs();
     if (!bypass.load())
-        pluginInstance->processBlock(workBuffer, midiBuffer);
+    {
+        auto& current = *call;
+        current.enter(t1);
+        current.plugin->processBlock(current.workBuffer, current.midiBuffer);
+        // Abandoned meanwhile (stopOffline gave up waiting): the engine may be gone; only the call is left.
+        if (!current.leave())
+            return;
+    }
     const auto t2 = engineClockMs();
 
-    const auto vstOutPorts = std::min(numVstOut, workBuffer.getNumChannels());
+    const auto vstOutPorts = std::min(numVstOut, call->workBuffer.getNumChannels());
     for (int k = 0; k < vstOutPorts; ++k)
-        meters.raise(vstOutMeter, k, peakOf(workBuffer.getReadPointer(vstOutMap[(size_t)k]), numSamples));
+        meters.raise(vstOutMeter, k,
+                     peakOf(call->workBuffer.getReadPointer(vstOutMap[(size_t)k]), numSamples));
 
     routeToOutputs(blockRouting, outputs, numOutputs, numSamples);
 
@@ -100,10 +108,10 @@ void KorvaneEngine::fillSource(const float* const* inputs, int numInputs, int nu
 
 void KorvaneEngine::routeIntoPlugin(const Routing* blockRouting, int numSourcePorts, int numSamples)
 {
-    const auto ports = std::min(numVstIn, workBuffer.getNumChannels());
+    const auto ports = std::min(numVstIn, call->workBuffer.getNumChannels());
     for (int k = 0; k < ports && k < (int)blockRouting->vstInSources.size(); ++k)
     {
-        auto* destination = workBuffer.getWritePointer(vstInMap[(size_t)k]);
+        auto* destination = call->workBuffer.getWritePointer(vstInMap[(size_t)k]);
         for (auto s : blockRouting->vstInSources[(size_t)k])
             if (s >= 0 && s < numSourcePorts)
                 juce::FloatVectorOperations::add(destination, sourceBuffer.getReadPointer(s), numSamples);
@@ -112,7 +120,7 @@ void KorvaneEngine::routeIntoPlugin(const Routing* blockRouting, int numSourcePo
     const auto soloActive = anySoloIn.load();
     for (int k = 0; k < ports; ++k)
     {
-        auto* channel = workBuffer.getWritePointer(vstInMap[(size_t)k]);
+        auto* channel = call->workBuffer.getWritePointer(vstInMap[(size_t)k]);
         if (muteIn[(size_t)k].load() || (soloActive && !soloIn[(size_t)k].load()))
             juce::FloatVectorOperations::clear(channel, numSamples);
         meters.raise(vstInMeter, k, peakOf(channel, numSamples));
@@ -128,7 +136,7 @@ void KorvaneEngine::routeToOutputs(const Routing* blockRouting, float* const* ou
 
     const auto gain = outputGain.load();
     const auto soloActive = anySoloOut.load();
-    const auto vstOutPorts = std::min(numVstOut, workBuffer.getNumChannels());
+    const auto vstOutPorts = std::min(numVstOut, call->workBuffer.getNumChannels());
     const auto silenced = outputSilenced.load();
 
     for (int j = 0; j < std::min(numOutputs, numDeviceOut); ++j)
@@ -141,7 +149,7 @@ void KorvaneEngine::routeToOutputs(const Routing* blockRouting, float* const* ou
                 if (v >= 0 && v < vstOutPorts && !muteOut[(size_t)v].load() &&
                     (!soloActive || soloOut[(size_t)v].load()))
                     juce::FloatVectorOperations::addWithMultiply(
-                        output, workBuffer.getReadPointer(vstOutMap[(size_t)v]), gain, numSamples);
+                        output, call->workBuffer.getReadPointer(vstOutMap[(size_t)v]), gain, numSamples);
         meters.raise(deviceOutMeter, j, peakOf(output, numSamples));
         if (silenced)
             juce::FloatVectorOperations::clear(output, numSamples);

@@ -328,6 +328,11 @@ void SessionComponent::startAudioTest()
     // thread.
     engine.onDeviceChanged = testPanel->deviceChangeHandler();
     engine.onDeviceStopped = testPanel->deviceChangeHandler();
+    engine.onPluginStuck = [this](const juce::String& message)
+    {
+        statusLabel.setText(message, juce::dontSendNotification);
+        statusLabel.setColour(juce::Label::textColourId, juce::Colour(Palette::red));
+    };
 
     const auto tabColour = juce::Colour(Palette::background);
     tabs.removeTab(2);

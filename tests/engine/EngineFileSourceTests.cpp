@@ -1,9 +1,12 @@
 #include "engine/AllocationCounter.h"
 #include "engine/EngineHarness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -169,6 +172,57 @@ TEST(EngineFileSource, TheRenderingThreadAllocatesNothingWhateverTheFormat)
 
         EXPECT_EQ(counted, 0) << "heap allocations on the rendering thread";
         EXPECT_GT(engine.takeMeterPeak(KorvaneEngine::sourceMeter, 0), 0.4f) << "the file played";
+    }
+}
+
+// Rising zero crossings per second.
+double frequencyOf(const std::vector<float>& samples, double rate)
+{
+    int crossings = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        crossings += samples[i - 1] < 0.0f && samples[i] >= 0.0f ? 1 : 0;
+    return crossings * rate / (double)samples.size();
+}
+
+// A file loaded at one rate and block size plays at its own pitch after the engine prepares at others, and
+// longer blocks still allocate nothing while it plays.
+TEST(EngineFileSource, PreparingTheEngineAgainKeepsThePitchAndAllocatesNothing)
+{
+    TestFolder folder;
+    juce::WavAudioFormat wav;
+    FileEngine fileEngine;
+    auto& engine = fileEngine.engine;
+    ASSERT_EQ(engine.loadAudioFile(writeTone(wav, folder.file("tone.wav"), 2, 48000.0, 24)), "");
+    engine.setRouting(makeRouting({{0}, {1}}, {{0}, {1}}));
+    EXPECT_NEAR(frequencyOf(EngineOutputs(2).record(engine, 0, 48000, block), engineRate), 1000.0, 10.0);
+
+    for (const auto& [rate, longBlock] : {std::pair<double, int>{96000.0, 2048}, {44100.0, 4096}})
+    {
+        SCOPED_TRACE(rate);
+        ASSERT_EQ(engine.preparePlugin(rate, longBlock, {}, {}), "");
+        std::vector<float> samples((size_t)rate);
+        long long counted = -1;
+        std::thread renderer(
+            [&]
+            {
+                EngineOutputs outputs(2);
+                const auto before = AllocationCounter::count();
+                {
+                    const AllocationCounter::Scope scope;
+                    for (size_t done = 0; done + (size_t)longBlock <= samples.size();
+                         done += (size_t)longBlock)
+                    {
+                        outputs.render(engine, longBlock);
+                        std::copy_n(outputs.buffer.getReadPointer(0), longBlock,
+                                    samples.begin() + (long)done);
+                    }
+                }
+                counted = AllocationCounter::count() - before;
+            });
+        renderer.join();
+        samples.resize(samples.size() / (size_t)longBlock * (size_t)longBlock);
+        EXPECT_NEAR(frequencyOf(samples, rate), 1000.0, 10.0);
+        EXPECT_EQ(counted, 0) << "heap allocations on the rendering thread";
     }
 }
 

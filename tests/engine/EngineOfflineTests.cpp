@@ -1,4 +1,5 @@
 #include "analysis/ScriptedPlugin.h"
+#include "engine/AbandonedRunners.h"
 #include "engine/EngineHarness.h"
 
 #include <atomic>
@@ -20,6 +21,19 @@ bool waitFor(const std::function<bool()>& condition, double timeoutMs = 20000.0)
         if (now() > deadline)
             return false;
         juce::Thread::sleep(5);
+    }
+    return true;
+}
+
+// Runs the message loop (the abandoned runners are freed on it) until the condition holds.
+bool pumpUntil(const std::function<bool()>& condition, double timeoutMs = 20000.0)
+{
+    const auto deadline = now() + timeoutMs;
+    while (!condition())
+    {
+        if (now() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     }
     return true;
 }
@@ -119,4 +133,56 @@ TEST(EngineOffline, AfterAStallTheRunnerResynchronisesInsteadOfRacing)
     // up 600 ms.
     EXPECT_LT(soon, 45) << "blocks in the 100 ms after the stall";
     EXPECT_GT(soon, 5);
+}
+
+// Fixtures that stay 3 s in every processBlock on the runner's thread, asleep or busy writing into their
+// outputs: stopping gives up after 2 s and leaves the thread and what it uses to the plug-in, the engine goes
+// on without it, and the engine can go while the thread is still inside (under AddressSanitizer a thread that
+// comes back to freed memory fails the test). Once the thread has come back and ended, its runner and the
+// plug-in are freed.
+TEST(EngineOffline, APlugInStuckInProcessBlockIsLeftBehindAndTheEngineGoesOn)
+{
+    for (const auto* name : {"StuckAsleep", "StuckBusy"})
+    {
+        SCOPED_TRACE(name);
+        FixtureHost host;
+        auto engine = std::make_unique<KorvaneEngine>();
+        std::weak_ptr<juce::AudioPluginInstance> stuck;
+        {
+            auto plugin = sharedFixture(host, name);
+            ASSERT_NE(plugin, nullptr);
+            stuck = plugin;
+            engine->setPlugin(std::move(plugin));
+        }
+        juce::StringArray messages;
+        engine->onPluginStuck = [&](const juce::String& message) { messages.add(message); };
+        engine->setSourceParams(generatorParams(SourceParams::square, 0.0f));
+        engine->setRouting(makeRouting({{0}, {0}}, {{0}, {1}}));
+        ASSERT_EQ(engine->startOffline(48000.0, 256, 2), "");
+        juce::Thread::sleep(300); // the runner's first block is inside the plug-in
+
+        const auto before = AbandonedRunners::get().waiting();
+        engine->stopOffline();
+
+        EXPECT_FALSE(engine->isOffline());
+        EXPECT_EQ(engine->plugin(), nullptr);
+        EXPECT_EQ(AbandonedRunners::get().waiting(), before + 1);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith("The plug-in did not return from processBlock for 2."))
+            << messages[0];
+        EXPECT_EQ(engine->lastStatus(), messages[0]);
+        EXPECT_FALSE(stuck.expired()) << "the plug-in is freed while its thread is still inside it";
+
+        // The engine goes on: another plug-in plays offline.
+        engine->setPlugin(sharedFixture(host, "Gain"));
+        ASSERT_EQ(engine->startOffline(48000.0, 256, 2), "");
+        ASSERT_TRUE(waitFor([&] { return engine->callbackCount() >= 20; }));
+        EXPECT_GT(engine->takeMeterPeak(KorvaneEngine::deviceOutMeter, 0), 0.0f);
+
+        // The engine goes while the stuck thread is still inside the plug-in; the thread comes back, ends,
+        // and everything it kept is freed on the message thread.
+        engine.reset();
+        EXPECT_TRUE(pumpUntil([&] { return AbandonedRunners::get().waiting() == before; }));
+        EXPECT_TRUE(stuck.expired());
+    }
 }
