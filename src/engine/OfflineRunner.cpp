@@ -25,12 +25,10 @@ void KorvaneEngine::OfflineRunner::run()
     {
         engine.renderBlock(nullptr, 0, pointers.data(), channels, samples);
 
-        const auto remaining = deadline - engineClockMs();
-        if (remaining > 1.0)
-            juce::Thread::sleep((int)(remaining - 0.5));
-        while (engineClockMs() < deadline && !threadShouldExit())
-        {
-        }
+        // A sleep to the deadline wakes within the system timers' error (tens of microseconds, measured in
+        // the engine benchmark), well inside a block, and costs no CPU; the deadlines are absolute, so the
+        // lateness never adds up.
+        sleepUntilEngineClockMs(deadline);
 
         deadline += period;
         if (engineClockMs() > deadline + catchUpLimitMs)
