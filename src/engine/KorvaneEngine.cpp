@@ -168,7 +168,7 @@ juce::String KorvaneEngine::preparePlugin(double rate, int block, const juce::Au
     call->midiBuffer.clear();
     plugin.processBlock(noSamples, call->midiBuffer);
 
-    // The file source resamples to the engine's rate and reads the longest block ahead: both change here.
+    // The file source resamples to the engine's rate, in blocks up to this size: both may change here.
     fileSource.prepare(rate, block);
 
     preparedBlockSize = block;

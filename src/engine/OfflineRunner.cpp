@@ -19,19 +19,21 @@ void KorvaneEngine::OfflineRunner::run()
                                  output.getArrayOfWritePointers() + channels);
 
     const auto period = samples * 1000.0 / sampleRate;
-    auto deadline = engineClockMs() + period;
+    auto deadline = engineClockMs();
 
     while (!threadShouldExit())
     {
         engine.renderBlock(nullptr, 0, pointers.data(), channels, samples);
 
-        // A sleep to the deadline wakes within the system timers' error (tens of microseconds, measured in
-        // the engine benchmark), well inside a block, and costs no CPU; the deadlines are absolute, so the
-        // lateness never adds up.
-        sleepUntilEngineClockMs(deadline);
-
+        // After a stall the count starts afresh one period from now; the wait also lets the message thread
+        // take the engine's lock between two blocks of a plug-in that takes longer than a block.
         deadline += period;
         if (engineClockMs() > deadline + catchUpLimitMs)
             deadline = engineClockMs() + period;
+
+        // A sleep to the deadline wakes within the system timers' error (tens of microseconds when the
+        // machine is idle, see the engine benchmark) and costs no CPU; the deadlines are absolute, so the
+        // lateness never adds up.
+        sleepUntilEngineClockMs(deadline);
     }
 }

@@ -1,6 +1,7 @@
 #include "automation/AutomationRun.h"
 #include "platform/SystemFolders.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 // Automation runs of the real program on plug-ins that crash or hang: the supervisor ends with 6 or 7 and
@@ -16,17 +17,23 @@ struct SupervisedCase
     bool crashed;
 };
 
-// Whether a session log of the plug-in written since `since` ends with the line. Runs of the same fixture by
+// Whether a session log of the plug-in written since `since` passes the check. Runs of the same fixture by
 // other tests may write logs at the same time, so any one of them will do.
-bool someLogEndsWith(const juce::File& folder, const juce::String& bundle, juce::Time since,
-                     const juce::String& line)
+bool someLogMatches(const juce::File& folder, const juce::String& bundle, juce::Time since,
+                    const std::function<bool(const juce::String& text)>& check)
 {
     for (const auto& log :
          folder.findChildFiles(juce::File::findFiles, false, "Korvane_Fixture_" + bundle + "_*"))
         if (log.getLastModificationTime() >= since - juce::RelativeTime::seconds(2.0) &&
-            log.loadFileAsString().trimEnd().endsWith(line))
+            check(log.loadFileAsString()))
             return true;
     return false;
+}
+
+juce::File sessionLogFolder(const AutomationRun& run)
+{
+    return writableFolderOr(juce::File(KORVANE_APP_PATH).getSiblingFile("Log"),
+                            run.homeFolder().getChildFile(".local/share/Korvane/Log"));
 }
 } // namespace
 
@@ -71,11 +78,39 @@ TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBo
         // The session log, beside the program or in the home, ends with the handler's line.
         if (c.crashed)
         {
-            const auto logs = writableFolderOr(juce::File(KORVANE_APP_PATH).getSiblingFile("Log"),
-                                               run.homeFolder().getChildFile(".local/share/Korvane/Log"));
-            EXPECT_TRUE(someLogEndsWith(logs, c.bundle, started,
-                                        "  [CRASH] the plug-in crashed (signal 11) during: " + step))
+            const auto logs = sessionLogFolder(run);
+            const auto line = "  [CRASH] the plug-in crashed (signal 11) during: " + step;
+            EXPECT_TRUE(someLogMatches(logs, c.bundle, started,
+                                       [&line](const juce::String& text)
+                                       { return text.trimEnd().endsWith(line); }))
                 << logs.getFullPathName();
         }
+    }
+}
+
+// A plug-in that stays in processBlock longer than the end of the audio test waits for it: the run neither
+// crashes nor hangs, writes its reports and ends with 0, and the session log says what happened.
+TEST(SupervisedAutomationEndToEnd, APlugInStuckInProcessBlockStillGetsItsReports)
+{
+    for (const auto* bundle : {"StuckAsleep", "StuckBusy"})
+    {
+        SCOPED_TRACE(bundle);
+        const auto started = juce::Time::getCurrentTime();
+        const AutomationRun run({"--auto",
+                                 juce::File(KORVANE_CRASH_FIXTURE_DIR)
+                                     .getChildFile("Fixture" + juce::String(bundle) + ".vst3")
+                                     .getFullPathName(),
+                                 "--seconds", "1"});
+
+        EXPECT_EQ(run.exitCode(), 0) << run.errorText();
+        const auto json = run.reportJson();
+        EXPECT_EQ((int)json["exitCode"], 0);
+        EXPECT_FALSE(json.hasProperty("crashed"));
+        EXPECT_FALSE(json.hasProperty("hung"));
+        EXPECT_FALSE(run.reportText().contains("crashed during") || run.reportText().contains("hung during"));
+        EXPECT_TRUE(someLogMatches(
+            sessionLogFolder(run), bundle, started,
+            [](const juce::String& text)
+            { return text.contains("[ENGINE] The plug-in did not return from processBlock for 2."); }));
     }
 }
