@@ -4,6 +4,7 @@
 #include "look/AppSettings.h"
 #include "platform/ProgramStart.h"
 #include "selection/PluginFileReader.h"
+#include "session/NewProcessPlayer.h"
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +13,11 @@ int main(int argc, char* argv[])
     // "Korvane --describe PATH" is the child the program starts to read a plug-in file safely.
     if (arguments.size() == 2 && arguments[0] == describeOption)
         runPluginFileDescriber(arguments[1]);
+
+    // "Korvane --play-alone DESCRIPTION SEED BLOCKS" is the lone instance of the two-instances check.
+    if (argc == 5 && std::strcmp(argv[1], playAloneOption) == 0)
+        runAlonePlayer(juce::CharPointer_UTF8(argv[2]), juce::String(argv[3]).getLargeIntValue(),
+                       juce::String(argv[4]).getIntValue());
 
     // An automation run is a supervised child copy of the program, so a crash or hang still ends in a report.
     if (needsAutomationSupervisor(arguments))

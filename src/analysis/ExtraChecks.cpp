@@ -1,13 +1,16 @@
 #include "analysis/ExtraChecks.h"
 
+#include "analysis/BlockSizeInvarianceCheck.h"
+#include "analysis/DryPassThroughCheck.h"
 #include "analysis/InputStressCheck.h"
 #include "analysis/LifecycleCheck.h"
 #include "analysis/ParameterCheck.h"
 #include "analysis/RealtimeSafetyCheck.h"
 #include "analysis/StateCheck.h"
+#include "analysis/TwoInstancesCheck.h"
 
-ExtraChecks::ExtraChecks(CheckInstances instancesToUse, int automatableParameters)
-    : instances(std::move(instancesToUse))
+ExtraChecks::ExtraChecks(CheckInstances instancesToUse, int automatableParameters, AnalysisOutputs outputs)
+    : instances(std::move(instancesToUse)), analysed(std::move(outputs))
 {
     planSteps(automatableParameters);
     totalSteps = (int)plan.size();
@@ -53,6 +56,13 @@ void ExtraChecks::planSteps(int automatableParameters)
     addSliced("state save and restore", StateCheckRun::slices,
               [this] { return std::make_unique<StateCheckRun>(instances); });
     add("real-time safety of processBlock", [this] { return checkRealtimeSafety(instances); });
+
+    if (analysed.blockSizes.empty() && analysed.sampleRates.empty())
+        return;
+
+    addSliced("block-size invariance", BlockSizeInvarianceRun::slices,
+              [this] { return std::make_unique<BlockSizeInvarianceRun>(instances, analysed); });
+    add("dry pass-through", [this] { return checkDryPassThrough(analysed); });
 }
 
 void ExtraChecks::addSliced(const juce::String& label, int slices,

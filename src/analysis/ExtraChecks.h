@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/AnalysisOutputs.h"
 #include "analysis/CheckInstances.h"
 #include "analysis/ExtraCheckResult.h"
 
@@ -12,16 +13,18 @@ class SlicedCheck;
 
 /** The extra checks that follow the analysis, run one small step at a time like the analysis: lifecycle
     (destroying for real, two instances at once), input stress (five kinds of input), parameters, state save
-    and restore, and the real-time safety of processBlock. Every check works on instances of its own from
-    `instances`; the session's instance is never touched. Readers use `results` once finished() is true.
+    and restore, the real-time safety of processBlock, and, given the analysis' outputs, whether the output
+    depends on the block size and whether an effect passes its input through unchanged. Every check works on
+   instances of its own from `instances`; the session's instance is never touched. Readers use `results` once
+   finished() is true.
 
     Message thread only: the owner calls step() from its timer. */
 class ExtraChecks
 {
 public:
     /** `automatableParameters` is the number of automatable parameters of the plug-in (it sets the number of
-        parameter steps). */
-    ExtraChecks(CheckInstances instances, int automatableParameters);
+        parameter steps); the checks of the analysis' outputs run only when `analysed` holds some. */
+    ExtraChecks(CheckInstances instances, int automatableParameters, AnalysisOutputs analysed = {});
     ~ExtraChecks();
 
     ExtraChecks(const ExtraChecks&) = delete;
@@ -55,6 +58,7 @@ private:
     void addSliced(const juce::String& label, int slices, std::function<std::unique_ptr<SlicedCheck>()> make);
 
     CheckInstances instances;
+    AnalysisOutputs analysed;
     std::unique_ptr<SlicedCheck> slicedCheck;
     std::unique_ptr<ParameterCheck> parameterCheck;
     std::vector<Step> plan;

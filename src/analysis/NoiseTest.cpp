@@ -15,11 +15,13 @@ constexpr int minBlocks = 8;
 constexpr int maxBlocks = 600;
 constexpr double latencyMarginSamples = 512.0;
 
-// Long enough for at least the margin's worth of delayed output to come out of a plug-in with latency.
+// Long enough for at least the margin's worth of delayed output to come out of a plug-in with latency, and
+// for the recorded frames after the latency.
 int blockCountFor(int latencySamples, int blockSize)
 {
     // Clamped as a double so that an absurd latency cannot overflow the conversion.
-    const auto blocks = std::ceil((latencySamples + latencyMarginSamples) / blockSize) + 2.0;
+    const auto blocks = std::max(std::ceil((latencySamples + latencyMarginSamples) / blockSize) + 2.0,
+                                 std::ceil(((double)latencySamples + noiseTestRecordedFrames) / blockSize));
     return static_cast<int>(
         std::clamp(blocks, static_cast<double>(minBlocks), static_cast<double>(maxBlocks)));
 }
@@ -34,16 +36,85 @@ juce::String describeFirstBadSample(const juce::AudioPluginInstance& instance, i
            juce::String(countEnabledChannels(instance, false)) + ")";
 }
 
+// Frame by frame, so that the stream of frames does not depend on the block size.
 void fillWithNoise(juce::AudioBuffer<float>& buffer, juce::Random& random)
 {
-    for (int k = 0; k < buffer.getNumChannels(); ++k)
-    {
-        auto* samples = buffer.getWritePointer(k);
-
-        for (int j = 0; j < buffer.getNumSamples(); ++j)
-            samples[j] = (2.0f * random.nextFloat() - 1.0f) * noiseAmplitude;
-    }
+    for (int j = 0; j < buffer.getNumSamples(); ++j)
+        for (int k = 0; k < buffer.getNumChannels(); ++k)
+            buffer.setSample(k, j, (2.0f * random.nextFloat() - 1.0f) * noiseAmplitude);
 }
+
+bool bypassIsOn(juce::AudioPluginInstance& instance)
+{
+    const auto* bypass = instance.getBypassParameter();
+    return bypass != nullptr && bypass->getValue() >= 0.5f;
+}
+
+// Keeps the first frames of the input of the channels the plug-in has both ways and the recorded frames of
+// the output after the latency, and tells whether the plug-in gave back its input unchanged.
+class PassThroughRecorder
+{
+public:
+    PassThroughRecorder(int throughChannels, int outputChannels, int latency)
+        : through(throughChannels), outputs(outputChannels), latency(latency),
+          input((size_t)throughChannels * noiseTestRecordedFrames),
+          output((size_t)outputChannels * noiseTestRecordedFrames)
+    {
+    }
+
+    // `firstFrame` counts the frames since the prepare.
+    void keepInput(const juce::AudioBuffer<float>& buffer, juce::int64 firstFrame)
+    {
+        copyWindow(buffer, firstFrame, 0, through, input);
+    }
+
+    void keepOutput(const juce::AudioBuffer<float>& buffer, juce::int64 firstFrame)
+    {
+        recordedFrames += copyWindow(buffer, firstFrame, latency, outputs, output);
+    }
+
+    bool complete() const { return recordedFrames == (juce::int64)noiseTestRecordedFrames; }
+
+    bool outputEqualsInput() const
+    {
+        if (through == 0 || !complete())
+            return false;
+
+        for (int k = 0; k < through; ++k)
+            for (int i = 0; i < noiseTestRecordedFrames; ++i)
+                if (output[(size_t)(k * noiseTestRecordedFrames + i)] !=
+                    input[(size_t)(k * noiseTestRecordedFrames + i)])
+                    return false;
+
+        return true;
+    }
+
+    std::vector<float> takeOutput() { return complete() ? std::move(output) : std::vector<float>(); }
+
+private:
+    // Copies the frames of the block that fall into [start, start + recorded frames); returns how many.
+    static int copyWindow(const juce::AudioBuffer<float>& buffer, juce::int64 firstFrame, juce::int64 start,
+                          int channels, std::vector<float>& into)
+    {
+        const auto from = std::max(firstFrame, start);
+        const auto to = std::min(firstFrame + buffer.getNumSamples(), start + noiseTestRecordedFrames);
+
+        if (to <= from)
+            return 0;
+
+        for (int k = 0; k < std::min(channels, buffer.getNumChannels()); ++k)
+            std::copy(buffer.getReadPointer(k) + (from - firstFrame),
+                      buffer.getReadPointer(k) + (to - firstFrame),
+                      into.begin() + k * noiseTestRecordedFrames + (from - start));
+
+        return (int)(to - from);
+    }
+
+    const int through, outputs;
+    const juce::int64 latency;
+    std::vector<float> input, output;
+    juce::int64 recordedFrames = 0;
+};
 } // namespace
 
 ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
@@ -58,9 +129,12 @@ ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate,
     result.prepareMs = juce::Time::getMillisecondCounterHiRes() - prepareStart;
 
     result.latencySamples = instance.getLatencySamples();
+    result.bypassed = bypassIsOn(instance);
 
-    const auto channels =
-        std::max({1, countEnabledChannels(instance, true), countEnabledChannels(instance, false)});
+    const auto inputs = countEnabledChannels(instance, true);
+    const auto outputs = countEnabledChannels(instance, false);
+    const auto channels = std::max({1, inputs, outputs});
+    PassThroughRecorder recorder(std::min(inputs, outputs), outputs, std::max(0, result.latencySamples));
     juce::AudioBuffer<float> buffer(channels, blockSize);
     juce::MidiBuffer midi;
     juce::Random random(noiseSeed);
@@ -75,12 +149,14 @@ ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate,
     for (int b = 0; b < blocks; ++b)
     {
         fillWithNoise(buffer, random);
+        recorder.keepInput(buffer, (juce::int64)b * blockSize);
 
         const auto processStart = juce::Time::getMillisecondCounterHiRes();
         instance.processBlock(buffer, midi);
         const auto micros = (juce::Time::getMillisecondCounterHiRes() - processStart) * 1000.0;
         sumMicros += micros;
         maxMicros = std::max(maxMicros, micros);
+        recorder.keepOutput(buffer, (juce::int64)b * blockSize);
 
         for (int k = 0; k < channels; ++k)
         {
@@ -108,6 +184,9 @@ ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate,
     result.processAvgMicros = sumMicros / blocks;
     result.processMaxMicros = maxMicros;
     result.ok = valid;
+    result.passesInputThrough = valid && !result.bypassed && recorder.outputEqualsInput();
+    result.outputChannels = outputs;
+    result.output = recorder.takeOutput();
 
     if (valid)
         result.text = peak < silenceThreshold ? "ok (output is silent)" : "ok";

@@ -4,8 +4,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Prepares the instance for the rate and block size, feeds it blocks of quiet noise (seed 1234, so every
-   call feeds the same noise), times each processBlock and checks every sample of the work buffer for NaN,
-   infinity and huge values. The instance may be prepared or not on entry and is released on return. Message
-   thread; the instance must not be processing anywhere else meanwhile. */
+/** Frames of each output channel that a noise test records, from the reported latency on. */
+constexpr int noiseTestRecordedFrames = 2048;
+
+/** Prepares the instance for the rate and block size, feeds it blocks of quiet noise (seed 1234, drawn frame
+   by frame, so that every call feeds the same stream of frames however it is cut into blocks), times each
+   processBlock, checks every sample of the work buffer for NaN, infinity and huge values and records the
+   first output frames after the latency. The instance may be prepared or not on entry and is released on
+   return. Message thread; the instance must not be processing anywhere else meanwhile. */
 ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate, int blockSize);

@@ -187,12 +187,26 @@ ProbeResult PluginProbe::runProbeCase(double sampleRate, int blockSize)
     }
 
     writeLogLine("  fresh instance created; running");
-    const auto result = runNoiseTest(*fresh, sampleRate, blockSize);
+    auto result = runNoiseTest(*fresh, sampleRate, blockSize);
+    result.onFresh = true;
     writeLogLine("  ran; releasing");
     fresh->releaseResources();
     writeLogLine("  released; destroying");
     fresh.reset();
     return result;
+}
+
+AnalysisOutputs PluginProbe::outputs() const
+{
+    const auto hasEnabledMain = [this](bool input)
+    {
+        return std::any_of(buses.begin(), buses.end(),
+                           [input](const BusInfo& bus)
+                           { return bus.isInput == input && bus.isMain && bus.enabled; });
+    };
+
+    return {rateResults, blockSizeResults, !isInstrument && hasEnabledMain(true) && hasEnabledMain(false),
+            rateTestBlockSize, blockSizeTestRate};
 }
 
 void PluginProbe::restoreDefaultLayout()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/AnalysisOutputs.h"
 #include "analysis/ProbeResult.h"
 #include "channels/BusInfo.h"
 #include "channels/ChannelFindings.h"
@@ -42,6 +43,9 @@ public:
 
     /** Releases the loaded instance and puts its default bus layout back if it changed. */
     void restoreDefaultLayout();
+
+    /** The outputs of the sample-rate and block-size steps, for the extra checks that compare them. */
+    AnalysisOutputs outputs() const;
 
     /** Fills `notes` from the results; step() calls it once, after the last step. */
     void buildNotes();

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 /** The outcome of one noise test (see runNoiseTest): one sample rate or one block size of the analysis. */
 struct ProbeResult
 {
@@ -12,4 +14,14 @@ struct ProbeResult
     double processMaxMicros = 0.0;
     int latencySamples = 0; // reported after the prepare
     juce::String text;      // "ok", "ok (output is silent)" or the failure text
+
+    // The output from the reported latency on: the first frames of every output channel, one channel after
+    // the other (fewer frames when the test ended before; empty when the plug-in has no output).
+    std::vector<float> output;
+    int outputChannels = 0;
+    // Every recorded sample of every channel the plug-in has both as input and as output equals the input
+    // it was fed, to the last bit, while the plug-in's bypass (if it has one) is off.
+    bool passesInputThrough = false;
+    bool bypassed = false; // the plug-in's own bypass parameter was on
+    bool onFresh = false;  // run on an instance created for this test alone
 };

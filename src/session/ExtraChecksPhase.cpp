@@ -7,6 +7,7 @@
 #include "look/Palette.h"
 #include "platform/FatalSignalGuard.h"
 #include "session/LoadConstants.h"
+#include "session/NewProcessPlayer.h"
 #include "session/ProbeDrive.h"
 
 namespace
@@ -24,13 +25,16 @@ CheckInstances sessionInstances(juce::AudioPluginFormatManager& formatManager,
             {
                 // The shared pointer goes at once, which hands the instance to the graveyard.
                 makeSharedInstance(std::move(instance));
-            }};
+            },
+            [description](juce::int64 seed, int blocks)
+            { return playAloneInNewProcess(description, seed, blocks); }};
 }
 } // namespace
 
 ExtraChecksPhase::ExtraChecksPhase(juce::AudioPluginFormatManager& formatManager,
-                                   const juce::PluginDescription& description, int automatableParameters)
-    : checks(sessionInstances(formatManager, description), automatableParameters)
+                                   const juce::PluginDescription& description, int automatableParameters,
+                                   AnalysisOutputs analysed)
+    : checks(sessionInstances(formatManager, description), automatableParameters, std::move(analysed))
 {
     progressBar.setColour(juce::ProgressBar::backgroundColourId, juce::Colour(Palette::panel));
     progressBar.setColour(juce::ProgressBar::foregroundColourId, juce::Colour(Palette::blue));

@@ -15,7 +15,8 @@ class ExtraChecksPhase
 public:
     /** The format manager must outlive the phase. */
     ExtraChecksPhase(juce::AudioPluginFormatManager& formatManager,
-                     const juce::PluginDescription& description, int automatableParameters);
+                     const juce::PluginDescription& description, int automatableParameters,
+                     AnalysisOutputs analysed);
 
     /** Runs steps while less than `budgetMs` has passed (at least one) and logs each; when the last one has
         run, logs the verdicts and calls onFinished. Nothing once finished. */

@@ -292,7 +292,8 @@ void SessionComponent::analysisFinished()
 void SessionComponent::startExtraChecks()
 {
     extraChecks = std::make_unique<ExtraChecksPhase>(
-        *formatManager, description, (int)ParameterCheck::automatableParameters(*plugin).size());
+        *formatManager, description, (int)ParameterCheck::automatableParameters(*plugin).size(),
+        probe->outputs());
     extraChecks->onFinished = [this] { extraChecksFinished(); };
     addAndMakeVisible(extraChecks->getProgressBar());
     nextCheckSlice.request();

@@ -5,7 +5,9 @@
 #include "analysis/ParameterCheck.h"
 #include "analysis/ScriptedPlugin.h"
 #include "analysis/StateCheck.h"
+#include "analysis/TwoInstancesCheck.h"
 #include "platform/RealtimeCallCounter.h"
+#include "session/NewProcessPlayer.h"
 
 #include "support/FixtureHost.h"
 
@@ -27,6 +29,7 @@ struct FixtureInstances
             description = found.front();
     }
 
+    // A lone instance in a new process is played by a child copy of this test program.
     CheckInstances instances()
     {
         return {[this]
@@ -34,7 +37,9 @@ struct FixtureInstances
                     juce::String error;
                     return host.formats().createPluginInstance(description, 48000.0, 512, error);
                 },
-                {}};
+                {},
+                [this](juce::int64 seed, int blocks)
+                { return playAloneInNewProcess(description, seed, blocks); }};
     }
 
     FixtureHost host;
@@ -144,6 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {{"State save and restore", InfoRow::failed,
                     "a parameter value was not restored ('Level' is 1, was "}}},
+        FaultCase{
+            "CreationBlockSize",
+            0,
+            {{"Two instances at once", InfoRow::failed,
+              "FAILED   an instance keeps the set-up it found when it was created, not the one it is "
+              "prepared with: instance 2, created before instance 1 was prepared, differs from an instance "
+              "alone whichever processes first (first at block 0, channel 1, sample 0: "}}},
+        FaultCase{"SharedBuffer",
+                  0,
+                  {{"Two instances at once", InfoRow::failed,
+                    "FAILED   the instances share state: an instance's output changes while another one "
+                    "processes in instance 2 (first at block 0, channel 1, sample 0: "}}},
         FaultCase{"Allocating",
                   0,
                   {{"Real-time safety of processBlock", InfoRow::warning,
@@ -275,11 +292,14 @@ class TwoInstancesOnScriptedPlugins : public testing::TestWithParam<TwoInstances
 {
 };
 
-TEST_P(TwoInstancesOnScriptedPlugins, RunSliceBySliceAndBlameOnlyAPluginThatRepeatsItselfAlone)
+TEST_P(TwoInstancesOnScriptedPlugins, RunSliceBySliceAndNameTheCauseOnlyForAPluginThatRepeatsItselfAlone)
 {
     const juce::String plugin = GetParam().plugin;
     float shared = 0.0f; // state every instance of the plug-in shares, like a static in a module
     int processed = 0;
+    // The block size of the last set-up any instance received, as a module keeps it; an earlier check left
+    // 256.
+    int lastSetUp = 256;
 
     const auto script = [&](juce::AudioBuffer<float>& buffer, int block)
     {
@@ -299,19 +319,34 @@ TEST_P(TwoInstancesOnScriptedPlugins, RunSliceBySliceAndBlameOnlyAPluginThatRepe
             buffer.setSample(0, 0, shared);
             shared = first;
         }
-        else // never repeats itself: every block differs from the one before by a counter over all instances
+        else if (plugin == "not repeating") // every block differs by a counter over all instances
         {
             buffer.setSample(0, 0, (float)processed * 1.0e-3f);
         }
     };
 
-    const CheckInstances instances{[&]
-                                   {
-                                       auto instance = std::make_unique<ScriptedPlugin>();
-                                       instance->onProcess = script;
-                                       return std::unique_ptr<juce::AudioPluginInstance>(std::move(instance));
-                                   },
-                                   {}};
+    const CheckInstances instances{
+        [&]
+        {
+            auto instance = std::make_unique<ScriptedPlugin>();
+            instance->onProcess = script;
+
+            if (plugin == "creation set-up") // halves only when prepared as the set-up before its creation
+            {
+                const int created = lastSetUp;
+                lastSetUp = 1024; // set up while created, as JUCE does
+                auto* raw = instance.get();
+                instance->onPrepare = [&lastSetUp](double, int blockSize) { lastSetUp = blockSize; };
+                instance->onProcess = [raw, created](juce::AudioBuffer<float>& buffer, int)
+                {
+                    if (raw->prepares.back().blockSize == created)
+                        buffer.applyGain(0.5f);
+                };
+            }
+
+            return std::unique_ptr<juce::AudioPluginInstance>(std::move(instance));
+        },
+        {}};
     TwoInstancesRun run(instances);
 
     for (int slice = 0; slice < TwoInstancesRun::slices(); ++slice)
@@ -331,9 +366,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TwoInstancesCase{"independent", InfoRow::passed,
                          "Two instances at once: OK   each gives the output it gives alone (bit-exact)"},
-        TwoInstancesCase{"shared state", InfoRow::failed,
-                         "Two instances at once: FAILED   the output differs from the output of an instance "
-                         "alone in instance 1 (first at block 1, channel 1, sample 0: "},
+        TwoInstancesCase{
+            "shared state", InfoRow::failed,
+            "Two instances at once: FAILED   the instances share state: an instance's output changes "
+            "while another one processes in instance 1 (first at block 1, channel 1, sample 0: "},
+        TwoInstancesCase{
+            "creation set-up", InfoRow::failed,
+            "Two instances at once: FAILED   an instance keeps the set-up it found when it was "
+            "created, not the one it is prepared with: instance 2, created before instance 1 was "
+            "prepared, differs from an instance alone whichever processes first (first at block 0, "
+            "channel 1, sample 0: "},
         TwoInstancesCase{"not repeating", InfoRow::passed,
                          "Two instances at once: OK   output valid; not compared (an instance alone does not "
                          "repeat its own output)"}),

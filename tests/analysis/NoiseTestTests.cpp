@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -38,7 +41,7 @@ TEST(ProbeNoiseTest, BlockCountCoversLatencyPlusMargin)
     };
 
     for (const auto c :
-         {Case{0, 256, 8}, Case{0, 16, 34}, Case{0, 4096, 8}, Case{5000, 16, 347}, Case{100000, 16, 600}})
+         {Case{0, 256, 8}, Case{0, 16, 128}, Case{0, 4096, 8}, Case{5000, 16, 441}, Case{100000, 16, 600}})
     {
         SCOPED_TRACE(testing::Message() << "latency " << c.latency << ", block size " << c.blockSize);
         ScriptedPlugin plugin;
@@ -66,7 +69,7 @@ TEST(ProbeNoiseTest, EveryRunFeedsTheSameQuietNoise)
     const auto first = plugin.fedSincePrepare;
     runNoiseTest(plugin, 48000.0, 64);
 
-    ASSERT_EQ(first.size(), 2u * 64u * 10u);
+    ASSERT_EQ(first.size(), 2u * 64u * 32u);
     EXPECT_EQ(plugin.fedSincePrepare, first);
 
     const auto [lowest, highest] = std::minmax_element(first.begin(), first.end());
@@ -209,4 +212,77 @@ TEST(ProbeNoiseTest, SilenceIsJudgedOverTheWholeBuffer)
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.text, c.text);
     }
+}
+
+TEST(ProbeNoiseTest, RecordsTheOutputAfterTheLatencyAndTellsAnUnchangedInputApart)
+{
+    // The output after the latency, frame for frame the same stream of noise at every block size.
+    struct Case
+    {
+        const char* what;
+        int latency;
+        std::function<void(juce::AudioBuffer<float>&, int)> process;
+        bool passesThrough;
+    };
+
+    // A delay line of exactly `latency` samples per channel, kept across blocks.
+    const auto delayBy = [](int latency)
+    {
+        auto lines =
+            std::make_shared<std::vector<std::vector<float>>>(2, std::vector<float>((size_t)latency));
+        auto position = std::make_shared<size_t>(0);
+        return [lines, position, latency](juce::AudioBuffer<float>& buffer, int)
+        {
+            for (int j = 0; j < buffer.getNumSamples(); ++j, *position = (*position + 1) % (size_t)latency)
+                for (int k = 0; k < 2; ++k)
+                    std::swap((*lines)[(size_t)k][*position], *buffer.getWritePointer(k, j));
+        };
+    };
+
+    const Case cases[] = {
+        {"unchanged", 0, {}, true},
+        {"delayed by its latency", 300, delayBy(300), true},
+        {"halved", 0, [](juce::AudioBuffer<float>& buffer, int) { buffer.applyGain(0.5f); }, false},
+        {"one sample changed in one channel", 0,
+         [](juce::AudioBuffer<float>& buffer, int block)
+         {
+             if (block == 0)
+                 buffer.setSample(1, 3, std::nextafter(buffer.getSample(1, 3), 1.0f));
+         },
+         false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<float> atFirstSize;
+
+        for (const int blockSize : {16, 256, 4096})
+        {
+            ScriptedPlugin plugin;
+            plugin.latency = c.latency;
+            plugin.onProcess = c.latency > 0 ? delayBy(c.latency) : c.process;
+
+            const auto result = runNoiseTest(plugin, 48000.0, blockSize);
+
+            EXPECT_EQ(result.passesInputThrough, c.passesThrough) << blockSize;
+            EXPECT_EQ(result.outputChannels, 2);
+            ASSERT_EQ(result.output.size(), 2u * noiseTestRecordedFrames);
+
+            if (atFirstSize.empty())
+                atFirstSize = result.output;
+            else if (c.process == nullptr || c.latency > 0)
+                EXPECT_EQ(result.output, atFirstSize) << "block size " << blockSize;
+        }
+    }
+
+    ScriptedPlugin instrument(ScriptedPlugin::Buses().withOutput("Out", juce::AudioChannelSet::stereo()));
+    const auto result = runNoiseTest(instrument, 48000.0, 256);
+    EXPECT_FALSE(result.passesInputThrough) << "without an input nothing passes through";
+    EXPECT_EQ(result.output.size(), 2u * noiseTestRecordedFrames);
+
+    ScriptedPlugin farBehind;
+    farBehind.latency = 100000;
+    EXPECT_TRUE(runNoiseTest(farBehind, 48000.0, 16).output.empty())
+        << "the test ends before the recorded frames have come out";
 }

@@ -36,6 +36,7 @@ public:
     // Called after the input was recorded; the block index counts from 0 at each prepare.
     std::function<void(juce::AudioBuffer<float>&, int block)> onProcess;
     std::function<void(juce::AudioBuffer<double>&, int block)> onProcessDouble;
+    std::function<void(double sampleRate, int blockSize)> onPrepare;
 
     std::vector<Prepare> prepares;
     int releases = 0;
@@ -48,6 +49,9 @@ public:
         blocksSincePrepare = 0;
         fedSincePrepare.clear();
         setLatencySamples(latency);
+
+        if (onPrepare)
+            onPrepare(sampleRate, blockSize);
     }
 
     void releaseResources() override { ++releases; }

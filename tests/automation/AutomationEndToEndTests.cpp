@@ -350,7 +350,12 @@ TEST(AutomationEndToEnd, WaitsForTheExtraChecksAndCountsOnlyTheirFailuresAsFault
     };
     for (const auto c :
          {Case{"LoudFault", 5, 2, "Full-scale impulse: FAILED   NaN / Inf / huge value in the output"},
-          Case{"Allocating", 0, 0, "Real-time safety of processBlock: WARNING   allocates in processBlock"}})
+          Case{"Allocating", 0, 0, "Real-time safety of processBlock: WARNING   allocates in processBlock"},
+          // The lone instance in a new process is a child copy of the program.
+          Case{"CreationBlockSize", 5, 2,
+               "Two instances at once: FAILED   an instance keeps the set-up it found when it was created, "
+               "not the "
+               "one it is prepared with"}})
     {
         AutomationRun run(
             {"--auto", AutomationRun::fixture(c.fixture), "--seconds", "0", "--fail-on-faults"});
@@ -362,6 +367,6 @@ TEST(AutomationEndToEnd, WaitsForTheExtraChecksAndCountsOnlyTheirFailuresAsFault
         EXPECT_FALSE((bool)json["analysis"]["hasFaults"]) << c.fixture << ": the analysis itself passes";
         const auto checks = json["extraChecks"];
         EXPECT_EQ((int)checks["faults"], c.faults) << c.fixture;
-        EXPECT_EQ(checks["results"].size(), 10) << c.fixture;
+        EXPECT_EQ(checks["results"].size(), 12) << c.fixture;
     }
 }

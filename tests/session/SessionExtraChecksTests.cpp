@@ -50,7 +50,7 @@ TEST(SessionExtraChecks, RunAfterTheReadyStateAndEndTheInfoReportWithTheirSectio
     EXPECT_FALSE(page.getExtraChecks()->getProgressBar().isVisible());
 
     const auto& rows = info->getRows();
-    ASSERT_EQ(rows.size(), rowsAtReady + 11) << "the heading and ten verdicts follow the analysis rows";
+    ASSERT_EQ(rows.size(), rowsAtReady + 13) << "the heading and twelve verdicts follow the analysis rows";
     EXPECT_EQ(rows[rowsAtReady].key, "Extra checks");
     EXPECT_EQ(rows[rowsAtReady].kind, InfoRow::heading);
 

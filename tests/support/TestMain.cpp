@@ -1,5 +1,6 @@
 #include "look/KorvaneLookAndFeel.h"
 #include "selection/PluginFileReader.h"
+#include "session/NewProcessPlayer.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -13,6 +14,11 @@ int main(int argc, char** argv)
     // one.
     if (argc == 3 && std::strcmp(argv[1], describeOption) == 0)
         runPluginFileDescriber(juce::CharPointer_UTF8(argv[2]));
+
+    // The two-instances check plays a lone instance in a new process of the running executable too.
+    if (argc == 5 && std::strcmp(argv[1], playAloneOption) == 0)
+        runAlonePlayer(juce::CharPointer_UTF8(argv[2]), juce::String(argv[3]).getLargeIntValue(),
+                       juce::String(argv[4]).getIntValue());
 
     testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;

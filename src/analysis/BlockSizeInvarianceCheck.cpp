@@ -1,0 +1,168 @@
+#include "analysis/BlockSizeInvarianceCheck.h"
+
+#include "analysis/CheckRun.h"
+#include "analysis/ExtraCheckTexts.h"
+#include "analysis/NoiseTest.h"
+#include "analysis/PlainNumber.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+const char* const invarianceName = "Block-size invariance";
+
+bool comparable(const ProbeResult& result)
+{
+    return result.onFresh && result.ok && !result.output.empty();
+}
+
+const ProbeResult* resultAt(const std::vector<ProbeResult>& results, int blockSize)
+{
+    for (const auto& result : results)
+        if (juce::roundToInt(result.value) == blockSize)
+            return &result;
+
+    return nullptr;
+}
+
+juce::String sampleText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.7g", (double)value);
+    return text;
+}
+
+// " (first at sample 12 after the latency, channel 2: 0.01 vs 0.02)"
+juce::String describeAt(const ProbeResult& a, const ProbeResult& b, long index)
+{
+    const auto channel = index / noiseTestRecordedFrames;
+    return " (first at sample " + juce::String(index % noiseTestRecordedFrames) +
+           " after the latency, channel " + juce::String(channel + 1) + ": " +
+           sampleText(a.output[(size_t)index]) + " vs " + sampleText(b.output[(size_t)index]) + ")";
+}
+
+juce::String sizesOf(const std::vector<const ProbeResult*>& results)
+{
+    juce::StringArray sizes;
+
+    for (const auto* result : results)
+        sizes.add(plainNumber(result->value));
+
+    return sizes.joinIntoString(", ");
+}
+} // namespace
+
+BlockSizeInvarianceRun::BlockSizeInvarianceRun(const CheckInstances& instancesToUse,
+                                               const AnalysisOutputs& analysisOutputs)
+    : instances(instancesToUse), outputs(analysisOutputs), verdict(ExtraCheckTexts::notRun(invarianceName))
+{
+}
+
+void BlockSizeInvarianceRun::processSlice()
+{
+    if (slicesDone == 0)
+        repeat();
+    else if (slicesDone == 1)
+        compare();
+
+    ++slicesDone;
+}
+
+void BlockSizeInvarianceRun::repeat()
+{
+    const auto* analysed = resultAt(outputs.blockSizes, repeatedBlockSize);
+
+    if (analysed == nullptr || !comparable(*analysed))
+        return;
+
+    auto instance = instances.create();
+    couldNotCreate = instance == nullptr;
+
+    if (instance == nullptr)
+        return;
+
+    const auto again = runNoiseTest(*instance, 48000.0, repeatedBlockSize);
+    instances.letGo(std::move(instance));
+
+    double largest = 0.0;
+    repeats = again.ok && firstDifference(again.output, analysed->output, tolerance, largest) < 0;
+}
+
+void BlockSizeInvarianceRun::compare()
+{
+    const auto* analysed = resultAt(outputs.blockSizes, repeatedBlockSize);
+    std::vector<const ProbeResult*> compared;
+
+    if (analysed != nullptr && comparable(*analysed))
+        for (const auto& result : outputs.blockSizes)
+            if (comparable(result) && result.output.size() == analysed->output.size())
+                compared.push_back(&result);
+
+    if (compared.size() < 2)
+    {
+        verdict = {invarianceName, InfoRow::plain, "not judged: too few block sizes gave valid output", {}};
+        return;
+    }
+
+    if (couldNotCreate)
+        return;
+
+    if (!repeats)
+    {
+        verdict = {invarianceName, InfoRow::passed,
+                   "not compared (a new instance does not repeat its own output)",
+                   " (at " + juce::String(repeatedBlockSize) + " samples)"};
+        return;
+    }
+
+    // Groups of block sizes whose outputs agree with the group's first; the largest group is the reference.
+    std::vector<std::vector<const ProbeResult*>> groups;
+    double largest = 0.0;
+
+    for (const auto* result : compared)
+    {
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const auto& g)
+                                  {
+                                      double difference = 0.0;
+                                      const bool agrees = firstDifference(result->output, g.front()->output,
+                                                                          tolerance, difference) < 0;
+                                      largest = agrees ? std::max(largest, difference) : largest;
+                                      return agrees;
+                                  });
+
+        if (group == groups.end())
+            groups.push_back({result});
+        else
+            group->push_back(result);
+    }
+
+    if (groups.size() == 1)
+    {
+        verdict = {
+            invarianceName, InfoRow::passed, "the output is the same at every block size",
+            " (" + juce::String((int)compared.size()) + " block sizes, " +
+                (largest == 0.0 ? juce::String("bit-exact") : "within " + sampleText((float)tolerance)) +
+                ")"};
+        return;
+    }
+
+    const auto reference = std::max_element(groups.begin(), groups.end(),
+                                            [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::vector<const ProbeResult*> others;
+
+    for (const auto& group : groups)
+        if (&group != &*reference)
+            others.insert(others.end(), group.begin(), group.end());
+
+    std::sort(others.begin(), others.end(), [](const auto* a, const auto* b) { return a->value < b->value; });
+    const auto& odd = *others.front();
+    const auto& usual = *reference->front();
+    double ignored = 0.0;
+    const auto index = firstDifference(odd.output, usual.output, tolerance, ignored);
+
+    verdict = {invarianceName, InfoRow::failed, "the output depends on the block size",
+               ": at " + sizesOf(others) + " samples it differs from the output at " + sizesOf(*reference) +
+                   " samples" + describeAt(odd, usual, index)};
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "analysis/AnalysisOutputs.h"
+#include "analysis/CheckInstances.h"
+#include "analysis/SlicedCheck.h"
+
+#include <memory>
+
+/** The outputs of the analysis' fresh instances at its block sizes (the same stream of noise, each after its
+    own latency) must agree within float rounding: a deterministic plug-in's output does not depend on how the
+    host cuts the stream into blocks. A new instance first plays the analysis' run at 256 samples again; when
+    it does not repeat that output the plug-in is not compared, and the verdict says so. A failure names the
+    block sizes whose output differs from the rest and the first differing sample. Two slices: the repeat,
+    then the comparison. Message thread. */
+class BlockSizeInvarianceRun : public SlicedCheck
+{
+public:
+    static constexpr int slices = 2;
+    static constexpr int repeatedBlockSize = 256;
+    static constexpr double tolerance = 1.0e-5; // well above float rounding of signals at the noise's level
+
+    BlockSizeInvarianceRun(const CheckInstances& instances, const AnalysisOutputs& outputs);
+
+    void processSlice() override;
+    ExtraCheckResult result() const override { return verdict; }
+
+private:
+    void repeat();
+    void compare();
+
+    const CheckInstances& instances;
+    const AnalysisOutputs& outputs;
+    int slicesDone = 0;
+    bool repeats = false;
+    bool couldNotCreate = false;
+    ExtraCheckResult verdict;
+};

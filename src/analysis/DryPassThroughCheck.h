@@ -1,0 +1,11 @@
+#pragma once
+
+#include "analysis/AnalysisOutputs.h"
+#include "analysis/ExtraCheckResult.h"
+
+/** Judges whether an effect gave back its input unchanged (to the last bit, after its latency, its bypass
+    off) in the analysis: a warning when it did at every tested block size and rate (at the default settings
+    it does nothing), a failure when it did at some and processed at others (it stops processing in some
+    set-ups), passed when it processed everywhere. Cases with invalid output or without a whole recording are
+    left out. */
+ExtraCheckResult checkDryPassThrough(const AnalysisOutputs& outputs);
