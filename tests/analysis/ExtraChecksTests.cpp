@@ -267,7 +267,7 @@ TEST(ExtraChecks, LeaveOutTheReadOnlyMetersThatAPluginWritesItself)
     EXPECT_TRUE(checked.contains("Attack1"));
     EXPECT_FALSE(checked.contains("Gain Reduction 1"));
 
-    const CheckInstances instances{create, {}};
+    const CheckInstances instances{create, {}, {}};
     StateCheckRun state(instances);
 
     for (int slice = 0; slice < StateCheckRun::slices; ++slice)
@@ -331,7 +331,7 @@ TEST_P(TwoInstancesOnScriptedPlugins, RunSliceBySliceAndNameTheCauseOnlyForAPlug
             auto instance = std::make_unique<ScriptedPlugin>();
             instance->onProcess = script;
 
-            if (plugin == "creation set-up") // halves only when prepared as the set-up before its creation
+            if (plugin == "creation setup") // halves only when prepared as the set-up before its creation
             {
                 const int created = lastSetUp;
                 lastSetUp = 1024; // set up while created, as JUCE does
@@ -346,6 +346,7 @@ TEST_P(TwoInstancesOnScriptedPlugins, RunSliceBySliceAndNameTheCauseOnlyForAPlug
 
             return std::unique_ptr<juce::AudioPluginInstance>(std::move(instance));
         },
+        {},
         {}};
     TwoInstancesRun run(instances);
 
@@ -371,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Two instances at once: FAILED   the instances share state: an instance's output changes "
             "while another one processes in instance 1 (first at block 1, channel 1, sample 0: "},
         TwoInstancesCase{
-            "creation set-up", InfoRow::failed,
+            "creation setup", InfoRow::failed,
             "Two instances at once: FAILED   an instance keeps the set-up it found when it was "
             "created, not the one it is prepared with: instance 2, created before instance 1 was "
             "prepared, differs from an instance alone whichever processes first (first at block 0, "
@@ -384,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExtraChecks, WithoutInstancesEveryCheckSaysItDidNotRunAndNothingIsAFault)
 {
-    ExtraChecks checks({[] { return std::unique_ptr<juce::AudioPluginInstance>(); }, {}}, 2);
+    ExtraChecks checks({[] { return std::unique_ptr<juce::AudioPluginInstance>(); }, {}, {}}, 2);
 
     while (!checks.step())
     {

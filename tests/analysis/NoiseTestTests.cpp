@@ -270,9 +270,13 @@ TEST(ProbeNoiseTest, RecordsTheOutputAfterTheLatencyAndTellsAnUnchangedInputApar
             ASSERT_EQ(result.output.size(), 2u * noiseTestRecordedFrames);
 
             if (atFirstSize.empty())
+            {
                 atFirstSize = result.output;
+            }
             else if (c.process == nullptr || c.latency > 0)
+            {
                 EXPECT_EQ(result.output, atFirstSize) << "block size " << blockSize;
+            }
         }
     }
 

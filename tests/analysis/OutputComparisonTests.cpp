@@ -149,6 +149,7 @@ TEST_P(BlockSizeInvarianceOnScriptedPlugins, ComparesOnlyAPluginThatRepeatsItsel
                                        };
                                        return std::unique_ptr<juce::AudioPluginInstance>(std::move(instance));
                                    },
+                                   {},
                                    {}};
 
     const auto result = checkInvariance(instances, analyse(instances.create));
@@ -177,11 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BlockSizeInvariance, IsNotJudgedWithoutOutputsToCompare)
 {
-    const CheckInstances none{[] { return std::unique_ptr<juce::AudioPluginInstance>(); }, {}};
+    const CheckInstances none{[] { return std::unique_ptr<juce::AudioPluginInstance>(); }, {}, {}};
     EXPECT_EQ(extraCheckLogText(checkInvariance(none, {})),
               "Block-size invariance: not judged: too few block sizes gave valid output");
 
-    const CheckInstances scripted{[] { return std::make_unique<ScriptedPlugin>(); }, {}};
+    const CheckInstances scripted{[] { return std::make_unique<ScriptedPlugin>(); }, {}, {}};
     auto outputs = analyse(scripted.create);
     EXPECT_EQ(extraCheckLogText(checkInvariance(none, outputs)),
               "Block-size invariance: not run: no new instance of the plug-in could be created");
@@ -207,6 +208,7 @@ TEST(OutputComparisonChecks, NameTheSetUpsWhereTheCreationBlockSizeFixturePasses
                                        return host.formats().createPluginInstance(found[0], 48000.0, 512,
                                                                                   error);
                                    },
+                                   {},
                                    {}};
 
     const auto outputs = analyse(instances.create);
