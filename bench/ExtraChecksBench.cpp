@@ -46,8 +46,10 @@ public:
 
     CheckInstances instances()
     {
-        return {[this] { return create(); }, [this](std::unique_ptr<juce::AudioPluginInstance> instance)
-                { released.push_back(std::move(instance)); }};
+        return {[this] { return create(); },
+                [this](std::unique_ptr<juce::AudioPluginInstance> instance)
+                { released.push_back(std::move(instance)); },
+                {}};
     }
 
     double analysisMs()

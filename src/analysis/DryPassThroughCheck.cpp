@@ -81,7 +81,7 @@ ExtraCheckResult checkDryPassThrough(const AnalysisOutputs& outputs)
 
     if (processing.empty())
         return {dryName, InfoRow::warning, "the output equals the input exactly at the default settings",
-                " (to the last bit, at every tested block size and sample rate)"};
+                " (to the last bit, at every tested block size and sample rate that gave valid output)"};
 
     return {dryName, InfoRow::failed, "passes the input through unchanged",
             " at " + through.describe() + "; processes at " + processing.describe() +

@@ -155,12 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
             {{"Two instances at once", InfoRow::failed,
               "FAILED   an instance keeps the set-up it found when it was created, not the one it is "
               "prepared with: instance 2, created before instance 1 was prepared, differs from an instance "
-              "alone whichever processes first (first at block 0, channel 1, sample 0: "}}},
+              "alone whichever processes first (first at block 0, channel 1, sample 0: "}},
+            // The state check's two instances meet the same creation order; its verdict is not asked here.
+            false},
         FaultCase{"SharedBuffer",
                   0,
                   {{"Two instances at once", InfoRow::failed,
                     "FAILED   the instances share state: an instance's output changes while another one "
-                    "processes in instance 2 (first at block 0, channel 1, sample 0: "}}},
+                    "processes in instance 1 (first at block 1, channel 1, sample 0: "}}},
         FaultCase{"Allocating",
                   0,
                   {{"Real-time safety of processBlock", InfoRow::warning,

@@ -73,7 +73,7 @@ TEST(DryPassThrough, WarnsAtTheDefaultsAndFailsWhereTheUnchangedInputDependsOnTh
          {{caseOf(44100, true, true)}, {caseOf(256, true, true), caseOf(1024, true, true)}, true},
          "Dry pass-through: WARNING   the output equals the input exactly at the default settings (to the "
          "last "
-         "bit, at every tested block size and sample rate)"},
+         "bit, at every tested block size and sample rate that gave valid output)"},
         {"unchanged at one block size",
          {{}, {caseOf(256, true, true), caseOf(1024, true, false)}, true},
          "Dry pass-through: FAILED   passes the input through unchanged at 256 samples; processes at 1024 "
