@@ -6,6 +6,7 @@
 #include "analysis/PlainNumber.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -33,13 +34,23 @@ juce::String sampleText(float value)
     return text;
 }
 
-// " (first at sample 12 after the latency, channel 2: 0.01 vs 0.02)"
-juce::String describeAt(const ProbeResult& a, const ProbeResult& b, long index)
+// " (first at sample 12 after the latency, channel 2: 0.01 vs 0.02; the last difference at sample 255 of
+// 2048)": the last one tells a difference confined to the start (a first block treated apart) from a lasting
+// one.
+juce::String describeAt(const ProbeResult& a, const ProbeResult& b, long index, double tolerance)
 {
+    long last = index;
+
+    for (size_t i = (size_t)index; i < a.output.size(); ++i)
+        if (!(std::abs((double)a.output[i] - (double)b.output[i]) <= tolerance))
+            last = (long)i;
+
     const auto channel = index / noiseTestRecordedFrames;
     return " (first at sample " + juce::String(index % noiseTestRecordedFrames) +
            " after the latency, channel " + juce::String(channel + 1) + ": " +
-           sampleText(a.output[(size_t)index]) + " vs " + sampleText(b.output[(size_t)index]) + ")";
+           sampleText(a.output[(size_t)index]) + " vs " + sampleText(b.output[(size_t)index]) +
+           "; the last difference at sample " + juce::String(last % noiseTestRecordedFrames) + " of " +
+           juce::String(noiseTestRecordedFrames) + ")";
 }
 
 juce::String sizesOf(const std::vector<const ProbeResult*>& results)
@@ -164,5 +175,5 @@ void BlockSizeInvarianceRun::compare()
 
     verdict = {invarianceName, InfoRow::failed, "the output depends on the block size",
                ": at " + sizesOf(others) + " samples it differs from the output at " + sizesOf(*reference) +
-                   " samples" + describeAt(odd, usual, index)};
+                   " samples" + describeAt(odd, usual, index, tolerance)};
 }
