@@ -15,9 +15,8 @@ int main(int argc, char* argv[])
         runPluginFileDescriber(arguments[1]);
 
     // "Korvane --play-alone DESCRIPTION SEED BLOCKS" is the lone instance of the two-instances check.
-    if (argc == 5 && std::strcmp(argv[1], playAloneOption) == 0)
-        runAlonePlayer(juce::CharPointer_UTF8(argv[2]), juce::String(argv[3]).getLargeIntValue(),
-                       juce::String(argv[4]).getIntValue());
+    if (arguments.size() == 4 && arguments[0] == playAloneOption)
+        runAlonePlayer(arguments[1], arguments[2].getLargeIntValue(), arguments[3].getIntValue());
 
     // An automation run is a supervised child copy of the program, so a crash or hang still ends in a report.
     if (needsAutomationSupervisor(arguments))
