@@ -367,7 +367,9 @@ TEST(AutomationEndToEnd, WaitsForTheExtraChecksAndCountsOnlyTheirFailuresAsFault
         EXPECT_FALSE((bool)json["analysis"]["hasFaults"]) << c.fixture << ": the analysis itself passes";
         const auto checks = json["extraChecks"];
         if (c.faults >= 0)
+        {
             EXPECT_EQ((int)checks["faults"], c.faults) << c.fixture;
+        }
         EXPECT_EQ(checks["results"].size(), 12) << c.fixture;
     }
 }
