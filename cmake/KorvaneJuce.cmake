@@ -40,7 +40,8 @@ set(KORVANE_JUCE_DEFINITIONS
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
     JUCE_STANDALONE_APPLICATION=1
     JUCE_APPLICATION_NAME_STRING="Korvane"
-    JUCE_APPLICATION_VERSION_STRING="0.1.0")
+    # The program's one version: the project() version, read by the code through this definition.
+    JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
 
 target_compile_definitions(korvane_juce PUBLIC ${KORVANE_JUCE_DEFINITIONS})
 

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/CrashNotice.h"
 #include "app/KorvaneApplication.h"
 #include "automation/AutomationSupervisor.h"
@@ -5,6 +6,8 @@
 #include "platform/ProgramStart.h"
 #include "selection/PluginFileReader.h"
 #include "session/NewProcessPlayer.h"
+
+#include <iostream>
 
 int main(int argc, char* argv[])
 {
@@ -17,6 +20,12 @@ int main(int argc, char* argv[])
     // "Korvane --play-alone DESCRIPTION SEED BLOCKS" is the lone instance of the two-instances check.
     if (arguments.size() == 4 && arguments[0] == playAloneOption)
         runAlonePlayer(arguments[1], arguments[2].getLargeIntValue(), arguments[3].getIntValue());
+
+    // --help, --version and a mistyped command line are answered before anything starts.
+    const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+    if (const auto exitCode =
+            answerBeforeStart(arguments, program.getFileNameWithoutExtension(), std::cout, std::cerr))
+        return *exitCode;
 
     // An automation run is a supervised child copy of the program, so a crash or hang still ends in a report.
     if (needsAutomationSupervisor(arguments))

@@ -1,15 +1,91 @@
 #include "app/CommandLine.h"
 
+#include "app/HelpText.h"
+#include "app/ProgramOptions.h"
+#include "automation/Automation.h"
+
+#include <vector>
+
 namespace
 {
-// Options whose next argument is their value, so that the value is never taken for a plug-in path.
-bool takesValue(const juce::String& option)
+// One argument as the option table reads it.
+struct Token
 {
-    static const juce::StringArray withValue{"--auto", "--lang", "--size",    "--tag",   "--driver",
-                                             "--fmt",  "--out",  "--seconds", "--index", "--hang-limit"};
-    return withValue.contains(option);
+    juce::String text;
+    const ProgramOption* option = nullptr; // nullptr: a plain argument or an unknown option
+    bool looksLikeOption = false;
+    bool valueMissing = false;
+    juce::String value;
+};
+
+bool looksLikeOption(const juce::String& argument)
+{
+    return argument.length() > 1 && argument.startsWithChar('-');
 }
 
+// A value never starts with "--": the option after a forgotten value would otherwise be taken for it, and
+// a mistyped switch after a forgotten value would vanish without a word.
+bool canBeValue(const juce::String& argument)
+{
+    return !argument.startsWith("--") && argument != "-h";
+}
+
+std::vector<Token> tokenise(const juce::StringArray& arguments)
+{
+    std::vector<Token> tokens;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        Token token;
+        token.text = arguments[i];
+        token.looksLikeOption = looksLikeOption(token.text);
+        token.option = token.looksLikeOption ? findProgramOption(token.text) : nullptr;
+
+        if (token.option != nullptr && token.option->valueName != nullptr)
+        {
+            if (i + 1 < arguments.size() && canBeValue(arguments[i + 1]))
+                token.value = arguments[++i];
+            else
+                token.valueMissing = true;
+        }
+        tokens.push_back(token);
+    }
+    return tokens;
+}
+
+int editDistance(const juce::String& a, const juce::String& b)
+{
+    std::vector<int> row((size_t)b.length() + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = (int)j;
+
+    for (int i = 1; i <= a.length(); ++i)
+    {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.length(); ++j)
+        {
+            const int above = row[(size_t)j];
+            const int replace = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+            row[(size_t)j] = juce::jmin(replace, above + 1, row[(size_t)j - 1] + 1);
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+juce::String unknownOptionMessage(const juce::String& argument)
+{
+    // "--seconds=2" names a known option in a spelling this program does not read.
+    const auto beforeEquals = argument.upToFirstOccurrenceOf("=", false, false);
+    if (argument.containsChar('=') && findProgramOption(beforeEquals) != nullptr)
+        return "unknown option \"" + argument + "\"; write the value after a space: " + beforeEquals + " " +
+               argument.fromFirstOccurrenceOf("=", false, false);
+
+    const auto nearest = nearestOption(argument);
+    return "unknown option \"" + argument + "\"" +
+           (nearest.isNotEmpty() ? "; did you mean \"" + nearest + "\"?" : juce::String());
+}
 } // namespace
 
 bool parseWindowSize(const juce::String& text, int& width, int& height)
@@ -30,31 +106,114 @@ bool parseWindowSize(const juce::String& text, int& width, int& height)
 CommandLineOptions parseCommandLine(const juce::StringArray& arguments)
 {
     CommandLineOptions options;
-    options.automationRun = arguments.contains("--auto");
 
-    for (int i = 0; i < arguments.size(); ++i)
+    for (const auto& token : tokenise(arguments))
     {
-        const auto& argument = arguments[i];
-        const bool hasNext = i + 1 < arguments.size();
-
-        if (argument == "--lang" && hasNext && !options.hasLanguage)
+        if (token.option == nullptr)
         {
-            options.hasLanguage = true;
-            options.language = arguments[i + 1];
-        }
-        else if (argument == "--size" && hasNext && options.windowWidth == 0)
-        {
-            parseWindowSize(arguments[i + 1], options.windowWidth, options.windowHeight);
-        }
-
-        if (takesValue(argument))
-        {
-            ++i;
+            if (!token.looksLikeOption && options.pluginToOpen == juce::File())
+                options.pluginToOpen = juce::File::getCurrentWorkingDirectory().getChildFile(token.text);
             continue;
         }
 
-        if (!argument.startsWith("--") && options.pluginToOpen == juce::File())
-            options.pluginToOpen = juce::File::getCurrentWorkingDirectory().getChildFile(argument);
+        options.automationRun = options.automationRun || token.option->startsAutomation;
+        if (token.valueMissing)
+            continue;
+
+        if (token.text == "--lang" && !options.hasLanguage)
+        {
+            options.hasLanguage = true;
+            options.language = token.value;
+        }
+        else if (token.text == "--size" && options.windowWidth == 0)
+        {
+            parseWindowSize(token.value, options.windowWidth, options.windowHeight);
+        }
     }
     return options;
+}
+
+CommandLineCheck checkCommandLine(const juce::StringArray& arguments)
+{
+    CommandLineCheck check;
+    const auto tokens = tokenise(arguments);
+
+    for (const auto& token : tokens)
+        if (token.option != nullptr)
+        {
+            check.automationRun = check.automationRun || token.option->startsAutomation;
+            check.helpWanted = check.helpWanted || token.option == findProgramOption("--help");
+            check.versionWanted = check.versionWanted || token.option == findProgramOption("--version");
+        }
+
+    for (const auto& token : tokens)
+    {
+        if (token.looksLikeOption && token.option == nullptr)
+            check.problems.add(unknownOptionMessage(token.text));
+        else if (token.valueMissing)
+            check.problems.add("\"" + token.text + "\" needs a value (" + token.option->valueName + ")");
+        else if (token.option != nullptr && token.option->scope == OptionScope::automation &&
+                 !check.automationRun)
+            check.problems.add("\"" + token.text + "\" belongs to automation runs (--auto)");
+    }
+    return check;
+}
+
+juce::String nearestOption(const juce::String& unknown)
+{
+    const auto typed =
+        "--" + unknown.trimCharactersAtStart("-").upToFirstOccurrenceOf("=", false, false).toLowerCase();
+    juce::String nearest, onlyPrefixed;
+    int nearestDistance = std::numeric_limits<int>::max();
+    int prefixed = 0;
+
+    for (const auto& option : programOptions())
+    {
+        if (option.scope == OptionScope::internal)
+            continue;
+
+        const juce::String name(option.name);
+        if (const int distance = editDistance(typed, name); distance < nearestDistance)
+        {
+            nearestDistance = distance;
+            nearest = name;
+        }
+        if (typed.length() > 3 && name.startsWith(typed))
+        {
+            ++prefixed;
+            onlyPrefixed = name;
+        }
+    }
+
+    // About one wrong letter in three is still a typing slip; more is a different word.
+    if (nearestDistance <= juce::jmax(1, (typed.length() - 2) / 3))
+        return nearest;
+    return prefixed == 1 ? onlyPrefixed : juce::String();
+}
+
+std::optional<int> answerBeforeStart(const juce::StringArray& arguments, const juce::String& programName,
+                                     std::ostream& out, std::ostream& err)
+{
+    const auto check = checkCommandLine(arguments);
+
+    if (check.helpWanted)
+    {
+        out << helpText(programName);
+        return 0;
+    }
+    if (check.versionWanted)
+    {
+        out << versionText() << "\n";
+        return 0;
+    }
+
+    for (const auto& problem : check.problems)
+        err << "Korvane: " << problem << (check.automationRun ? "" : " (ignored)") << "\n";
+
+    if (check.automationRun && !check.problems.isEmpty())
+    {
+        err << "Korvane: " << programName << " --help lists the options\n";
+        return (int)Automation::couldNotOpen;
+    }
+    return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include "look/LanguageTable.h"
 #include "look/Palette.h"
 #include "platform/FatalSignalGuard.h"
+#include "platform/JackMessages.h"
 #include "platform/ProcessExit.h"
 #include "selection/StartPanel.h"
 
@@ -50,6 +51,7 @@ void KorvaneApplication::initialise(const juce::String&)
 {
     const auto arguments = getCommandLineParameterArray();
     const auto options = parseCommandLine(arguments);
+    silenceJackLibraryMessages();
 
     AppSettings::configure(options.automationRun);
 

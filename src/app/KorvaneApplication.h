@@ -16,7 +16,7 @@ public:
     ~KorvaneApplication() override;
 
     const juce::String getApplicationName() override { return "Korvane"; }
-    const juce::String getApplicationVersion() override { return "0.1.0"; }
+    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
     bool moreThanOneInstanceAllowed() override { return true; }
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
@@ -37,6 +37,6 @@ public:
 private:
     KorvaneLookAndFeel lookAndFeel;
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<Automation> automation; // only for "--auto" runs; destroyed first at shut-down
+    std::unique_ptr<Automation> automation;           // only for "--auto" runs; destroyed first at shut-down
     std::unique_ptr<WhenWindowShows> commandLineFile; // opens the file named on the command line
 };

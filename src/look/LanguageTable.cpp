@@ -74,25 +74,61 @@ LanguageTable& LanguageTable::get()
     return *instance;
 }
 
+namespace
+{
+juce::File ownLanguageFile()
+{
+    return languageFolder().getChildFile("ja.csv");
+}
+
+juce::File installedLanguageFile()
+{
+    return installedLanguageFolder().getChildFile("ja.csv");
+}
+} // namespace
+
 juce::String LanguageTable::loadCsv()
 {
-    return get().loadCsv(languageFolder().getChildFile("ja.csv"));
+    const auto own = ownLanguageFile();
+    const auto installed = installedLanguageFile();
+    return get().loadCsv(own.existsAsFile() || !installed.existsAsFile() ? own : installed, own);
+}
+
+juce::String LanguageTable::loadCsvForEditing()
+{
+    const auto own = ownLanguageFile();
+    const auto installed = installedLanguageFile();
+
+    if (!own.existsAsFile() && installed.existsAsFile())
+    {
+        if (const auto folder = own.getParentDirectory().createDirectory(); folder.failed())
+            return folder.getErrorMessage();
+        if (!installed.copyFileTo(own))
+            return "cannot copy " + installed.getFullPathName() + " to " + own.getFullPathName();
+    }
+    return get().loadCsv(own);
 }
 
 juce::String LanguageTable::loadCsv(const juce::File& csvFile)
 {
-    if (!csvFile.existsAsFile())
-        return createFile(csvFile);
+    return loadCsv(csvFile, csvFile);
+}
+
+juce::String LanguageTable::loadCsv(const juce::File& readFrom, const juce::File& writeTo)
+{
+    if (!readFrom.existsAsFile())
+        return createFile(writeTo);
 
     juce::MemoryBlock content;
-    if (!csvFile.loadFileAsData(content))
-        return "cannot read " + csvFile.getFullPathName();
+    if (!readFrom.loadFileAsData(content))
+        return "cannot read " + readFrom.getFullPathName();
 
     const auto csv = parseCsv(static_cast<const char*>(content.getData()), content.getSize());
     const auto inFile = entriesOf(csv);
 
     const bool endsWithLineBreak = content.isEmpty() || content[content.getSize() - 1] == '\n';
-    const auto error = appendMissingEntries(csvFile, inFile, !endsWithLineBreak, csv.endsInsideQuotes);
+    const auto error =
+        appendMissingEntries(readFrom, content, writeTo, inFile, !endsWithLineBreak, csv.endsInsideQuotes);
 
     for (const auto& [english, japanese] : inFile)
         if (japanese.isNotEmpty())
@@ -119,7 +155,9 @@ juce::String LanguageTable::createFile(const juce::File& csvFile) const
     return writeToFile(csvFile, content);
 }
 
-juce::String LanguageTable::appendMissingEntries(const juce::File& csvFile,
+juce::String LanguageTable::appendMissingEntries(const juce::File& readFrom,
+                                                 const juce::MemoryBlock& readContent,
+                                                 const juce::File& writeTo,
                                                  const std::map<juce::String, juce::String>& inFile,
                                                  bool needsLineBreak, bool endsInsideQuotes) const
 {
@@ -139,5 +177,16 @@ juce::String LanguageTable::appendMissingEntries(const juce::File& csvFile,
     if (endsInsideQuotes || needsLineBreak)
         content << "\r\n";
     content << lines.getMemoryBlock();
-    return writeToFile(csvFile, content);
+
+    if (writeTo == readFrom)
+        return writeToFile(writeTo, content);
+
+    // A file that is only read (the installed one) becomes the start of the user's own.
+    if (const auto folder = writeTo.getParentDirectory().createDirectory(); folder.failed())
+        return folder.getErrorMessage();
+    juce::MemoryBlock copy(readContent);
+    copy.append(content.getData(), content.getDataSize());
+    return writeTo.replaceWithData(copy.getData(), copy.getSize())
+               ? juce::String()
+               : "cannot write " + writeTo.getFullPathName();
 }

@@ -4,8 +4,10 @@ namespace
 {
 juce::File besideExecutableOrUserData(const juce::String& folderName)
 {
-    return writableFolderOr(executableFolder().getChildFile(folderName),
-                            userDataFolder().getChildFile(folderName));
+    const auto inUserData = userDataFolder().getChildFile(folderName);
+    if (runsInstalled())
+        return inUserData;
+    return writableFolderOr(executableFolder().getChildFile(folderName), inUserData);
 }
 } // namespace
 
@@ -20,6 +22,16 @@ juce::File executableFolder()
     return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
 }
 
+juce::File installedDataFolder()
+{
+    return executableFolder().getSiblingFile("share").getChildFile("korvane");
+}
+
+bool runsInstalled()
+{
+    return installedDataFolder().isDirectory();
+}
+
 juce::File logFolder()
 {
     return besideExecutableOrUserData("Log");
@@ -28,6 +40,11 @@ juce::File logFolder()
 juce::File languageFolder()
 {
     return besideExecutableOrUserData("Language");
+}
+
+juce::File installedLanguageFolder()
+{
+    return installedDataFolder().getChildFile("Language");
 }
 
 juce::File writableFolderOr(const juce::File& preferred, const juce::File& fallback)

@@ -11,15 +11,30 @@ juce::File userSettingsFolder(const juce::String& applicationName);
 /** The folder that holds the running executable. */
 juce::File executableFolder();
 
-/** The per-user folder for what would go next to the executable when that cannot be written to (an installed
-    copy): ~/.local/share/Korvane, or Korvane in the local application data folder on Windows. */
+/** The folder of the files a package installed for the program: "share/korvane" beside the folder of the
+    executable (/usr/share/korvane for /usr/bin/korvane). */
+juce::File installedDataFolder();
+
+/** True when the running program is an installed copy, that is when its installedDataFolder exists. An
+    installed copy never writes beside its executable, whoever runs it (root included). */
+bool runsInstalled();
+
+/** The user's data folder of the program: $XDG_DATA_HOME/Korvane, or ~/.local/share/Korvane when that
+    variable is unset or not an absolute path; Korvane in the local application data folder on Windows. */
 juce::File userDataFolder();
 
-/** "Log" next to the executable, or Log in userDataFolder() when that cannot be written to. */
+/** Where the session logs go: "Log" in the user's data folder for an installed copy; else "Log" next to the
+    executable, or in the user's data folder when that cannot be written to. */
 juce::File logFolder();
 
-/** "Language" next to the executable, or Language in userDataFolder() when that cannot be written to. */
+/** The folder of the language file the program writes (creating or extending it) and reads first: "Language"
+    in the user's data folder for an installed copy; else "Language" next to the executable, or in the user's
+    data folder when that cannot be written to. */
 juce::File languageFolder();
+
+/** The folder of the language file as a package installed it ("Language" in installedDataFolder); the
+    program reads it while the user has no language file of their own, and never writes it. */
+juce::File installedLanguageFolder();
 
 /** `preferred` when it (or, while it does not exist yet, the nearest existing folder above it) can be written
    to, else `fallback`. */

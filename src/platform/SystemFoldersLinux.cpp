@@ -1,5 +1,6 @@
 #include "platform/SystemFolders.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,7 +14,12 @@ juce::File homeFolder()
 
 juce::File userDataFolder()
 {
-    return homeFolder().getChildFile(".local/share/Korvane");
+    // The base directory specification says a relative path in the variable is invalid and to be ignored.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const auto base = dataHome != nullptr && juce::File::isAbsolutePath(dataHome)
+                          ? juce::File(dataHome)
+                          : homeFolder().getChildFile(".local/share");
+    return base.getChildFile("Korvane");
 }
 
 bool canCreateFilesIn(const juce::File& folder)

@@ -33,7 +33,8 @@ StartPanel::StartPanel()
                12.0f, juce::Font::plain, Palette::label, juce::Justification::topLeft);
     setUpLabel(languageLabel, "Language", 12.0f, juce::Font::plain, Palette::label,
                juce::Justification::centredRight);
-    setUpLabel(versionLabel, "v0.1.0", 12.0f, juce::Font::plain, Palette::label, juce::Justification::centredRight);
+    setUpLabel(versionLabel, juce::String("v") + JUCE_APPLICATION_VERSION_STRING, 12.0f, juce::Font::plain,
+               Palette::label, juce::Justification::centredRight);
 
     setUpLabel(noticeLabel, {}, 13.0f, juce::Font::plain, Palette::orange, juce::Justification::topLeft);
     addChildComponent(noticeLabel);
@@ -58,7 +59,7 @@ StartPanel::StartPanel()
     };
     languageFolderButton.setButtonText(tr("Open language folder (CSV)"));
     languageFolderButton.onClick = [] {
-        LanguageTable::loadCsv();
+        LanguageTable::loadCsvForEditing();
         showFolderInFileBrowser(languageFolder());
     };
     logFolderButton.setButtonText(tr("Open log folder"));

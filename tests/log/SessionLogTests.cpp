@@ -157,7 +157,8 @@ TEST_F(SessionLogFiles, SessionFileHasStartLinesAndEndInOrder)
     EXPECT_EQ(log->currentFile(), files[0]);
 
     const juce::StringArray expected{
-        "14:03:07.006  [START] Korvane v0.1.0 | plug-in \"My Synth: Pro\" | /usr/lib/vst3/My Synth.vst3",
+        "14:03:07.006  [START] Korvane v" JUCE_APPLICATION_VERSION_STRING
+        " | plug-in \"My Synth: Pro\" | /usr/lib/vst3/My Synth.vst3",
         juce::String(juce::CharPointer_UTF8("14:03:07.007  [LOAD] \xe6\x97\xa5\xe6\x9c\xac 812.345 ms")),
         "14:03:07.008  [END] log closed"};
     EXPECT_EQ(linesOf(files[0]), expected);

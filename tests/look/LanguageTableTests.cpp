@@ -185,6 +185,45 @@ TEST_F(LanguageFile, DeletedRowIsAppendedAgainAndACompleteFileIsLeftAlone)
     EXPECT_EQ(bytesOf(csv), repaired);
 }
 
+// An installed program reads the packaged file and never writes it: the user's own copy starts as that file
+// when a text must be added, and is the file read from then on.
+TEST_F(LanguageFile, InstalledFileIsReadAndTheUserCopyWrittenOnlyWhenItMustBeExtended)
+{
+    const auto installed = folder.getChildFile("share/Language/ja.csv");
+    ASSERT_TRUE(installed.getParentDirectory().createDirectory());
+    ASSERT_EQ(LanguageTable().loadCsv(installed), "");
+    const std::string marked = bytesOf(installed) + "\"Loading\",\"installed marker\"\r\n";
+    ASSERT_TRUE(installed.replaceWithData(marked.data(), marked.size()));
+
+    // Complete: read, and nothing written anywhere.
+    LanguageTable complete;
+    ASSERT_EQ(complete.loadCsv(installed, csv), "");
+    EXPECT_EQ(complete.japaneseFor("Loading"), "installed marker");
+    EXPECT_FALSE(csv.getParentDirectory().exists());
+    EXPECT_EQ(bytesOf(installed), marked);
+
+    // Lacking a text: the user's copy is the installed file plus the missing row; the installed file stays.
+    const std::string rescanRow = "\"Rescan\",\"" + builtIn("Rescan").toStdString() + "\"\r\n";
+    auto lacking = marked;
+    ASSERT_NE(lacking.find(rescanRow), std::string::npos);
+    lacking.erase(lacking.find(rescanRow), rescanRow.size());
+    ASSERT_TRUE(installed.replaceWithData(lacking.data(), lacking.size()));
+
+    LanguageTable extended;
+    ASSERT_EQ(extended.loadCsv(installed, csv), "");
+    EXPECT_EQ(bytesOf(csv), lacking + rescanRow);
+    EXPECT_EQ(bytesOf(installed), lacking);
+    EXPECT_EQ(extended.japaneseFor("Loading"), "installed marker");
+
+    // Next time the user's copy is read, with the user's own corrections.
+    const auto corrected = bytesOf(csv) + "\"Loading\",\"user marker\"\r\n";
+    writeCsv(corrected);
+    LanguageTable next;
+    ASSERT_EQ(next.loadCsv(csv), "");
+    EXPECT_EQ(next.japaneseFor("Loading"), "user marker");
+    EXPECT_EQ(bytesOf(csv), corrected);
+}
+
 TEST_F(LanguageFile, AppendedRowsStartOnALineOfTheirOwn)
 {
     const std::pair<const char*, std::string> cases[] = {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -77,11 +78,40 @@ TEST(PlatformSystemFolders, WritableFolderOrFallsBackWhenTheFolderCannotBeWritte
 
 TEST(PlatformSystemFolders, LogAndLanguageFoldersSitNextToAWritableExecutable)
 {
-    // The test executable lives in the build folder, which can be written to.
+    // The test executable lives in the build folder, which can be written to and holds no installed files.
+    EXPECT_FALSE(runsInstalled());
     EXPECT_EQ(logFolder(), executableFolder().getChildFile("Log"));
     EXPECT_EQ(languageFolder(), executableFolder().getChildFile("Language"));
     EXPECT_EQ(executableFolder(),
               juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory());
+}
+
+TEST(PlatformSystemFolders, UserDataFolderFollowsXdgDataHomeWhenItIsAbsolute)
+{
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> restore =
+        saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+
+    const std::pair<const char*, juce::File> cases[] = {
+        {nullptr, home.getChildFile(".local/share/Korvane")},
+        {"/tmp/data home", juce::File("/tmp/data home/Korvane")},
+        {"relative/data", home.getChildFile(".local/share/Korvane")},
+        {"", home.getChildFile(".local/share/Korvane")},
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        if (value != nullptr)
+            setenv("XDG_DATA_HOME", value, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(userDataFolder(), expected) << (value != nullptr ? value : "(unset)");
+    }
+
+    if (restore)
+        setenv("XDG_DATA_HOME", restore->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST(PlatformSystemFolders, StandardVst3FoldersInSearchOrder)

@@ -86,7 +86,8 @@ std::vector<Window> mappedWindowsTitled(Display* display, const juce::String& ti
 
 extern char** environ;
 
-AppProcess::AppProcess(const juce::StringArray& arguments, const juce::File& errorOutput)
+AppProcess::AppProcess(const juce::StringArray& arguments, const juce::File& errorOutput,
+                       const juce::File& program)
 {
     // JUCE looks up the window-manager atoms without creating them. On a bare virtual display no window
     // manager has created them yet, so the program would not recognise a close request; a desktop always has
@@ -101,7 +102,8 @@ AppProcess::AppProcess(const juce::StringArray& arguments, const juce::File& err
         }
     }
 
-    std::vector<std::string> strings{KORVANE_APP_PATH};
+    std::vector<std::string> strings{program == juce::File() ? std::string(KORVANE_APP_PATH)
+                                                             : program.getFullPathName().toStdString()};
     for (const auto& argument : arguments)
         strings.push_back(argument.toStdString());
     std::vector<char*> argv;

@@ -12,8 +12,10 @@ public:
     };
 
     /** Starts the program with the arguments; the environment (HOME etc.) is inherited. Its standard error
-       goes to `errorOutput` when one is given, else nowhere. */
-    explicit AppProcess(const juce::StringArray& arguments, const juce::File& errorOutput = {});
+       goes to `errorOutput` when one is given, else nowhere. `program` is the built Korvane unless another
+       copy (an installed one) is given. */
+    explicit AppProcess(const juce::StringArray& arguments, const juce::File& errorOutput = {},
+                        const juce::File& program = {});
     ~AppProcess();
 
     /** Waits until a top-level window with this title is mapped; false after the timeout. */

@@ -1,0 +1,77 @@
+#include "app/ProgramOptions.h"
+
+#include "automation/Automation.h"
+#include "automation/AutomationSupervisor.h"
+#include "selection/PluginFileReader.h"
+
+const std::vector<ProgramOption>& programOptions()
+{
+    // New options are new rows; --help, the manual page and the checks of the command line follow.
+    static const std::vector<ProgramOption> options{
+        {"--lang", "en|ja", OptionScope::everyRun, false,
+         "The interface language for this run: ja Japanese, any other value English. It is not stored."},
+        {"--size", "WxH", OptionScope::everyRun, false,
+         "The window size, for example 1000x700; values below 1 or text that is not a size are ignored."},
+        {"--help", nullptr, OptionScope::everyRun, false,
+         "Print the usage and exit. Nothing is opened and no setting is touched."},
+        {"--version", nullptr, OptionScope::everyRun, false,
+         "Print the program's name and version and exit."},
+
+        {"--auto", "PLUGIN", OptionScope::automation, true,
+         "Examine PLUGIN (a .vst3 file or bundle folder) without a user: wait for the analysis and the extra "
+         "checks, play it for the audio test, measure its latency, save screenshots of every tab, write "
+         "report.txt and report.json and end."},
+        {"--out", "DIR", OptionScope::automation, false,
+         "Where the reports and screenshots go, created with its parents (default auto_out in the working "
+         "folder)."},
+        {"--tag", "T", OptionScope::automation, false, "Put T in front of every screenshot's file name."},
+        {"--seconds", "S", OptionScope::automation, false,
+         "The length of the audio test in seconds (default 6; a number of at least 0)."},
+        {"--index", "N", OptionScope::automation, false,
+         "Which plug-in of a file that holds several to examine, counted from 0."},
+        {"--driver", "NAME", OptionScope::automation, false,
+         "Play on the first offered device type whose name contains NAME in any case (for example jack); "
+         "the device's outputs are silenced."},
+        {"--fmt", "N", OptionScope::automation, false,
+         "Choose N input channels for the plug-in on the Audio Test tab, when offered."},
+        {"--openvst", nullptr, OptionScope::automation, false,
+         "Open the plug-in's editor during the audio test."},
+        {"--fail-on-faults", nullptr, OptionScope::automation, false,
+         "Exit with 5 when the analysis or the extra checks found a fault (after writing both reports)."},
+        {"--hang-limit", "S", OptionScope::automation, false,
+         "End the run with 7 when it shows no progress for S seconds (default 300)."},
+
+        {supervisedOption, nullptr, OptionScope::internal, false, "The watched copy of an automation run."},
+        {describeOption, "PATH", OptionScope::internal, false, "The child that reads a plug-in file."},
+    };
+    return options;
+}
+
+const ProgramOption* findProgramOption(const juce::String& name)
+{
+    const auto wanted = name == "-h" ? juce::String("--help") : name;
+
+    for (const auto& option : programOptions())
+        if (wanted == option.name)
+            return &option;
+
+    return nullptr;
+}
+
+const std::vector<ExitCodeMeaning>& automationExitCodes()
+{
+    static const std::vector<ExitCodeMeaning> codes{
+        {Automation::reportWritten, "the reports were written"},
+        {Automation::reportNotWritten, "the report files could not be written at the end"},
+        {Automation::couldNotOpen, "the plug-in could not be opened (a missing file, no plug-in of that "
+                                   "index), or an option is unknown, "
+                                   "lacks its value or has one that cannot be used"},
+        {Automation::loadFailed, "loading the plug-in failed"},
+        {Automation::analysisTimedOut, "the analysis did not finish within 180 s"},
+        {Automation::faultsFound, "faults were found (only with --fail-on-faults)"},
+        {AutomationSupervisor::crashExitCode, "the plug-in crashed the run; the reports name the step"},
+        {AutomationSupervisor::hangExitCode,
+         "the run hung longer than the hang limit; the reports name the step"},
+    };
+    return codes;
+}
