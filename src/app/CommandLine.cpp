@@ -4,6 +4,7 @@
 #include "app/ProgramOptions.h"
 #include "automation/Automation.h"
 
+#include <limits>
 #include <vector>
 
 namespace

@@ -13,22 +13,24 @@ juce::String wrapped(const juce::String& text, int firstColumn, int indent)
 {
     juce::String result;
     int column = firstColumn;
+    bool lineIsEmpty = true;
 
     for (const auto& word : juce::StringArray::fromTokens(text, " ", ""))
     {
-        const bool startsLine = column == firstColumn || column == indent;
-        if (!startsLine && column + 1 + word.length() > helpWidth)
+        if (!lineIsEmpty && column + 1 + word.length() > helpWidth)
         {
             result << "\n" << juce::String::repeatedString(" ", indent);
             column = indent;
+            lineIsEmpty = true;
         }
-        else if (!startsLine)
+        if (!lineIsEmpty)
         {
             result << " ";
             ++column;
         }
         result << word;
         column += word.length();
+        lineIsEmpty = false;
     }
     return result + "\n";
 }
