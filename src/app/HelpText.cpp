@@ -81,7 +81,7 @@ juce::String versionText()
 
 juce::String helpText(const juce::String& programName)
 {
-    const auto indent = juce::String::repeatedString(" ", programName.length() + 7);
+    const auto indent = juce::String::repeatedString(" ", juce::String("Usage: ").length());
     juce::String help;
     help
         << "Usage: " << programName << " [--lang en|ja] [--size WxH] [PLUGIN]\n"

@@ -1,6 +1,7 @@
 #include "platform/JackMessages.h"
 
 #include <dlfcn.h>
+#include <initializer_list>
 
 namespace
 {
