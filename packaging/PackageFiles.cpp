@@ -3,7 +3,7 @@
 // LANGUAGE_CSV gets every built-in text, as the program writes its language file on a first start;
 // MANUAL_PAGE is MANUAL_TEMPLATE with its marker lines replaced by the option table and the exit codes.
 #include "app/HelpText.h"
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 
 #include <iostream>
 
