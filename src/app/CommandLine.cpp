@@ -186,10 +186,10 @@ juce::String nearestOption(const juce::String& unknown)
         }
     }
 
-    // About one wrong letter in three is still a typing slip; more is a different word.
-    if (nearestDistance <= juce::jmax(1, (typed.length() - 2) / 3))
-        return nearest;
-    return prefixed == 1 ? onlyPrefixed : juce::String();
+    // A name cut short is the likelier slip; then about one wrong letter in three, more is a different word.
+    if (prefixed == 1)
+        return onlyPrefixed;
+    return nearestDistance <= juce::jmax(1, (typed.length() - 2) / 3) ? nearest : juce::String();
 }
 
 std::optional<int> answerBeforeStart(const juce::StringArray& arguments, const juce::String& programName,

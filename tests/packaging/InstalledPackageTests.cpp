@@ -19,7 +19,7 @@ struct Finished
 
 Finished run(const juce::StringArray& command, int timeoutMs = 300000)
 {
-    juce::StringArray shell{"sh", "-c", "exec \"$@\" 2>&1", "sh"};
+    juce::StringArray shell{"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh"};
     shell.addArray(command);
     ChildProgram child(shell, 1);
     Finished finished;
