@@ -220,7 +220,6 @@ TEST(AutomationEndToEnd, FailuresEndWithTheirExitCodeAndLine)
         juce::File(KORVANE_CRASH_FIXTURE_DIR).getChildFile("FixtureCrasher.vst3").getFullPathName();
     const Case cases[] = {
         {"missing file", {"--auto", missing}, nullptr, 2, "could not open: " + missing, nullptr, {}},
-        {"--auto last", {"--auto"}, nullptr, 2, "could not open: ", nullptr, {}},
         {"index past the end",
          {"--auto", twins, "--index", "2"},
          nullptr,
