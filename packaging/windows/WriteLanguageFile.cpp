@@ -1,6 +1,6 @@
 // Writes the language file the program would create on its first start, for the Windows zip:
 //     korvane_write_language_file PATH
-#include "app/LanguageTable.h"
+#include "look/LanguageTable.h"
 
 #include <iostream>
 
