@@ -89,13 +89,13 @@ TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBo
 }
 
 // A plug-in that stays in processBlock longer than the end of the audio test waits for it: the run neither
-// crashes nor hangs, writes its reports and ends with 0, and the session log says what happened.
+// crashes nor hangs, and writes its reports and ends with 0. (Whether the stop finds the runner inside a
+// block for 2 s depends on when in the 3 s block it comes; the engine's own test checks the message.)
 TEST(SupervisedAutomationEndToEnd, APlugInStuckInProcessBlockStillGetsItsReports)
 {
     for (const auto* bundle : {"StuckAsleep", "StuckBusy"})
     {
         SCOPED_TRACE(bundle);
-        const auto started = juce::Time::getCurrentTime();
         const AutomationRun run({"--auto",
                                  juce::File(KORVANE_CRASH_FIXTURE_DIR)
                                      .getChildFile("Fixture" + juce::String(bundle) + ".vst3")
@@ -108,9 +108,5 @@ TEST(SupervisedAutomationEndToEnd, APlugInStuckInProcessBlockStillGetsItsReports
         EXPECT_FALSE(json.hasProperty("crashed"));
         EXPECT_FALSE(json.hasProperty("hung"));
         EXPECT_FALSE(run.reportText().contains("crashed during") || run.reportText().contains("hung during"));
-        EXPECT_TRUE(someLogMatches(
-            sessionLogFolder(run), bundle, started,
-            [](const juce::String& text)
-            { return text.contains("[ENGINE] The plug-in did not return from processBlock for 2."); }));
     }
 }
