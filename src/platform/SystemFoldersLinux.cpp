@@ -14,7 +14,7 @@ juce::File homeFolder()
 
 juce::File userDataFolder()
 {
-    // The base directory specification says a relative path in the variable is invalid and to be ignored.
+    // XDG base directories: a relative path in the variable is invalid and is ignored.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const auto base = dataHome != nullptr && juce::File::isAbsolutePath(dataHome)
                           ? juce::File(dataHome)
