@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
-#include "app/CrashNotice.h"
 #include "app/KorvaneApplication.h"
 #include "automation/AutomationSupervisor.h"
-#include "look/AppSettings.h"
+#include "automation/BatchCommand.h"
+#include "automation/BatchOptions.h"
 #include "platform/ProgramStart.h"
 #include "selection/PluginFileReader.h"
 #include "session/NewProcessPlayer.h"
@@ -21,8 +21,13 @@ int main(int argc, char* argv[])
     if (arguments.size() == 4 && arguments[0] == playAloneOption)
         runAlonePlayer(arguments[1], arguments[2].getLargeIntValue(), arguments[3].getIntValue());
 
-    // --help, --version and a mistyped command line are answered before anything starts.
+    // A batch runs every plug-in of a collection as an automation run of its own, without a window here; its
+    // options are checked by its own table.
     const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+    if (isBatchCommand(arguments))
+        return runBatchCommand(arguments, program);
+
+    // --help, --version and a mistyped command line are answered before anything starts.
     if (const auto exitCode =
             answerBeforeStart(arguments, program.getFileNameWithoutExtension(), std::cout, std::cerr))
         return *exitCode;
@@ -31,8 +36,7 @@ int main(int argc, char* argv[])
     if (needsAutomationSupervisor(arguments))
     {
         AutomationSupervisor supervisor(arguments);
-        supervisor.markerFile = crashMarkerFile(AppSettings::storageNameFor(true));
-        return supervisor.run(juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+        return supervisor.run(program);
     }
 
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*

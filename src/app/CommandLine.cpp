@@ -3,6 +3,7 @@
 #include "app/HelpText.h"
 #include "app/ProgramOptions.h"
 #include "automation/Automation.h"
+#include "automation/AutomationSupervisor.h"
 
 #include <limits>
 #include <vector>
@@ -125,6 +126,10 @@ CommandLineOptions parseCommandLine(const juce::StringArray& arguments)
         {
             options.hasLanguage = true;
             options.language = token.value;
+        }
+        else if (token.text == crashMarkerOption)
+        {
+            options.crashMarker = juce::File::getCurrentWorkingDirectory().getChildFile(token.value);
         }
         else if (token.text == "--size" && options.windowWidth == 0)
         {

@@ -13,6 +13,7 @@ struct CommandLineOptions
     int windowWidth = 0;   // both > 0 when --size applies
     int windowHeight = 0;
     juce::File pluginToOpen; // a plain argument: opened as if chosen in the plug-in file chooser
+    juce::File crashMarker;  // "--crash-marker", given by an automation run's supervisor; empty otherwise
 };
 
 /** Reads the argument list (without the program path) by the option table (ProgramOptions.h). Matching is

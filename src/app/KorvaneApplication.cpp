@@ -56,7 +56,10 @@ void KorvaneApplication::initialise(const juce::String&)
     AppSettings::configure(options.automationRun);
 
     // A crash of the last session is told once, on the first start page; automation runs report their own.
-    const auto markerFile = crashMarkerFile(AppSettings::storageNameFor(options.automationRun));
+    // A supervised run writes where its supervisor will look, a file of that run's own.
+    const auto markerFile = options.crashMarker != juce::File()
+                                ? options.crashMarker
+                                : crashMarkerFile(AppSettings::storageNameFor(options.automationRun));
     const auto lastCrash = options.automationRun ? std::nullopt : FatalSignalGuard::takeMarker(markerFile);
     FatalSignalGuard::install(markerFile);
     if (arguments.contains(supervisedOption))

@@ -36,12 +36,17 @@ const std::vector<ProgramOption>& programOptions()
          "Choose N input channels for the plug-in on the Audio Test tab, when offered."},
         {"--openvst", nullptr, OptionScope::automation, false,
          "Open the plug-in's editor during the audio test."},
+        {"--no-screenshots", nullptr, OptionScope::automation, false,
+         "Take no screenshots and skip their waits; report.json says so. With --seconds 0 the quickest full "
+         "examination."},
         {"--fail-on-faults", nullptr, OptionScope::automation, false,
          "Exit with 5 when the analysis or the extra checks found a fault (after writing both reports)."},
         {"--hang-limit", "S", OptionScope::automation, false,
          "End the run with 7 when it shows no progress for S seconds (default 300)."},
 
         {supervisedOption, nullptr, OptionScope::internal, false, "The watched copy of an automation run."},
+        {crashMarkerOption, "FILE", OptionScope::internal, false,
+         "Where the watched copy's crash handler leaves its record for the supervisor."},
         {describeOption, "PATH", OptionScope::internal, false, "The child that reads a plug-in file."},
     };
     return options;

@@ -44,6 +44,7 @@ Automation::Automation(AutomatedWindow windowToDrive, const juce::StringArray& a
     report.target = options.targetFile.getFullPathName();
     report.driverName = options.driverName;
     report.openEditorWanted = options.openEditorWanted;
+    report.screenshotsWanted = options.screenshotsWanted;
     startTimer(1000 / timerHz);
 }
 
@@ -123,6 +124,9 @@ void Automation::startPhase(double now)
 
     screenshot("start");
     started = true;
+    // Without screenshots nothing needs the window painted first, so the plug-in opens on this tick.
+    if (!options.screenshotsWanted)
+        openTarget(now);
 }
 
 void Automation::openTarget(double now)
@@ -212,7 +216,7 @@ void Automation::audioTestPhase(SessionComponent& session, double now, double el
 
     if (elapsed > options.seconds)
     {
-        phase = tabsPhaseNumber;
+        phase = options.screenshotsWanted ? tabsPhaseNumber : reportPhaseNumber;
         tabCounter = 0;
         phaseStart = now;
         report.timing.audioTestEndSeconds = now;
@@ -304,6 +308,9 @@ void Automation::reportPhase(SessionComponent& session)
 
 void Automation::screenshot(const juce::String& name)
 {
+    if (!options.screenshotsWanted)
+        return;
+
     const auto image = window.content->createComponentSnapshot(window.content->getLocalBounds(), true, 1.0f);
     juce::FileOutputStream stream(options.outFolder.getChildFile(options.tag + name + ".png"), 16384);
     if (!stream.openedOk())
@@ -311,7 +318,8 @@ void Automation::screenshot(const juce::String& name)
 
     stream.setPosition(0);
     stream.truncate();
-    juce::PNGImageFormat().writeImageToStream(image, stream);
+    if (juce::PNGImageFormat().writeImageToStream(image, stream))
+        report.screenshots.add(options.tag + name + ".png");
 }
 
 void Automation::appendFailure(const juce::String& line)

@@ -55,6 +55,7 @@ AutomationOptions parseAutomationOptions(const juce::StringArray& arguments, con
 
     options.openEditorWanted = arguments.contains("--openvst");
     options.failOnFaults = arguments.contains("--fail-on-faults");
+    options.screenshotsWanted = !arguments.contains("--no-screenshots");
     return options;
 }
 

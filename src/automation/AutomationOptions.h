@@ -8,6 +8,8 @@ struct AutomationOptions
     juce::String driverName;       // "--driver": device type to choose (a part of its name, case ignored)
     bool openEditorWanted = false; // "--openvst": open the plug-in editor during the audio test
     bool failOnFaults = false;     // "--fail-on-faults": exit code 5 when the analysis found a fault
+    bool screenshotsWanted =
+        true;                 // false with "--no-screenshots": no screenshot phases and none of their waits
     int inChannelsWanted = 0; // "--fmt": input channel count to choose on the Audio Test tab (0 = leave it)
     juce::File targetFile;    // the argument after "--auto"; empty when there is none
     juce::File outFolder;     // "--out", default the working directory's "auto_out"

@@ -52,6 +52,8 @@ struct AutomationReport
     LatencyResult latency{false, -1, -1, "not measured"}; // the session's last latency measurement
     PerfStats performance;                                // the figures of the last statistics update
     Timing timing;
+    bool screenshotsWanted = true; // false with "--no-screenshots"
+    juce::StringArray screenshots; // the file names of the screenshots this run wrote, in order
 
     /** "driver " + name + ": selected" or ": not found"; empty without "--driver". */
     juce::String driverNote() const

@@ -92,6 +92,8 @@ int AutomationSupervisor::run(const juce::File& program)
     const auto startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
     // The mark goes first, so that every option keeps the argument that follows it.
     auto command = arguments;
+    command.insert(0, markerFile.getFullPathName());
+    command.insert(0, crashMarkerOption);
     command.insert(0, supervisedOption);
     command.insert(0, program.getFullPathName());
     ChildProgram child(command, statusDescriptor);

@@ -4,9 +4,9 @@
 /** Runs an automation run (`--auto`) in a child copy of the program and watches it, so that a plug-in that
     crashes or hangs still leaves a report and a telling exit code.
 
-    The child is the same command line with `--supervised` in front; it reports on its descriptor 3 one line
-   per session log line ("line") and per change of what the plug-in is doing ("activity " + text). The
-   supervisor waits for the child and ends with its exit code, except:
+    The child is the same command line with `--supervised --crash-marker FILE` in front; it reports on its
+   descriptor 3 one line per session log line ("line") and per change of what the plug-in is doing ("activity
+   " + text). The supervisor waits for the child and ends with its exit code, except:
     - the child died by a signal or by the crash handler's exit code 6: "crashed during: " + what ran is
       appended to report.txt, report.json gets "crashed": true and "step", exit code 6;
     - no line for longer than the hang limit (`--hang-limit S`, default 300 s): the child is killed,
@@ -28,8 +28,10 @@ public:
     /** Runs `program` with `--supervised` and the arguments, and returns the exit code for this process. */
     int run(const juce::File& program);
 
-    /** Where the child's crash handler leaves its marker (the automation run's settings folder). */
-    juce::File markerFile;
+    /** Where the child's crash handler leaves its marker, handed to the child after `--crash-marker`. A file
+        of this run's own in the temporary folder, so that runs side by side (a batch) never read each
+        other's. */
+    juce::File markerFile = juce::File::createTempFile("korvane-crash-marker.txt");
 
     const juce::File& getOutFolder() const { return outFolder; }
     double getHangLimitSeconds() const { return hangLimitSeconds; }
@@ -44,6 +46,9 @@ private:
 
 /** The option that marks the supervised child. */
 constexpr const char* supervisedOption = "--supervised";
+
+/** The option, given to the supervised child, whose value is the file for its crash marker. */
+constexpr const char* crashMarkerOption = "--crash-marker";
 
 /** True for a command line that asks for a supervised automation run: `--auto` without `--supervised`. */
 bool needsAutomationSupervisor(const juce::StringArray& arguments);

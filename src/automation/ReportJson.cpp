@@ -248,7 +248,9 @@ juce::var buildReportJson(const AutomationReport& report)
     Object root;
     root.set("korvaneVersion", JUCE_APPLICATION_VERSION_STRING)
         .set("target", report.target)
-        .set("exitCode", report.exitCode);
+        .set("exitCode", report.exitCode)
+        .set("screenshotsTaken", report.screenshotsWanted)
+        .set("screenshots", strings(report.screenshots));
 
     if (report.failure.isNotEmpty())
         root.set("failure", report.failure);

@@ -80,10 +80,10 @@ TEST(AutomationSupervisor, TheCrashMarkerNamesTheStepAndIsConsumedAndTheChildsJs
     supervisor.markerFile = home.folder().getChildFile("LastCrash.txt");
 
     // The child wrote part of its report.json and its last status line was older than the crash.
+    // The child writes its marker where it is told: the value after --crash-marker, its third argument.
     const auto script = "mkdir -p '" + out.getFullPathName() + "'; echo '{\"plugin\": \"Fixture X\"}' > '" +
-                        out.getFullPathName() + "/report.json'; echo 'activity loading' >&3; printf " +
-                        "'Fixture X\\naudio processing\\n\\n' > '" + supervisor.markerFile.getFullPathName() +
-                        "'; exit 6";
+                        out.getFullPathName() + "/report.json'; echo 'activity loading' >&3; [ \"$2\" = " +
+                        "--crash-marker ] && printf 'Fixture X\\naudio processing\\n\\n' > \"$3\"; exit 6";
     EXPECT_EQ(supervisor.run(writeScript(home.folder(), script)), 6);
 
     EXPECT_EQ(out.getChildFile("report.txt").loadFileAsString(), "crashed during: audio processing\r\n");

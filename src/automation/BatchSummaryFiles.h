@@ -1,0 +1,11 @@
+#pragma once
+#include "automation/BatchRecord.h"
+
+/** Writes summary.json, junit.xml and index.html for `records` into `folder`, each replaced whole (through a
+    temporary file) so a reader, or a batch killed meanwhile, never leaves half a file. `shard` is "K/N".
+    Returns "" or what could not be written. */
+juce::String writeBatchSummaries(const juce::File& folder, std::vector<BatchRecord> records,
+                                 const juce::String& shard);
+
+/** "3 passed, 1 faults, 1 crashed": the number of records of each verdict, in the order first met. */
+juce::String verdictCounts(const std::vector<BatchRecord>& records);
