@@ -9,13 +9,17 @@
 #   crashing the program.
 # - vst3-read-only-parameters.patch: a read-only parameter (one the plug-in only reports, like a meter) gives
 #   a meter category, so the checks can leave it out.
+# - vst3-edit-controller.patch: the checks reach a hosted instance's edit controller (korvaneEditControllerOf,
+#   declared in src/analysis/Vst3EditController.h) to read the plug-in's own parameter flags and values rather
+#   than the host's copies.
 #
 # To drop a patch once JUCE has the change: delete its file and its line below. With the last one gone, delete
 # this file and its include() in KorvaneJuce.cmake.
 set(_korvane_patches
     "${CMAKE_CURRENT_LIST_DIR}/juce-patches/vst3-class-info.patch"
     "${CMAKE_CURRENT_LIST_DIR}/juce-patches/vst3-missing-controller.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/juce-patches/vst3-read-only-parameters.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce-patches/vst3-read-only-parameters.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce-patches/vst3-edit-controller.patch")
 set(_korvane_patched_parent "${PROJECT_BINARY_DIR}/juce-patched")
 set(_korvane_patched_module "${_korvane_patched_parent}/juce_audio_processors")
 set(_korvane_patch_stamp "${_korvane_patched_parent}/juce_audio_processors.stamp")

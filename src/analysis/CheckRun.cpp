@@ -43,6 +43,7 @@ void CheckRun::resetScan()
 {
     outputScan = {};
     recorded.clear();
+    recordedMidi.clear();
     callCounts = {};
     blocks = 0;
 }
@@ -66,6 +67,15 @@ void CheckRun::processBlock(const Input& input)
     {
         instance.processBlock(buffer, midi);
     }
+
+    if (record)
+        for (const auto event : midi)
+        {
+            const auto* bytes = event.data;
+            recordedMidi.push_back((juce::uint8)blocks);
+            recordedMidi.push_back((juce::uint8)event.samplePosition);
+            recordedMidi.insert(recordedMidi.end(), bytes, bytes + event.numBytes);
+        }
 
     midi.clear();
     outputScan.scan(buffer, blocks);

@@ -12,8 +12,9 @@
     released on destruction. Every block is filled by the input, processed (32 bit) and scanned; an
     instrument also gets the Audio Test's MIDI test notes (a note-on at block 0 and at every second of the run
     after it, each released half a second later), so that it sounds while it is checked; with
-    `record` every output sample is kept, block after block and within a block channel after channel. Message
-    thread; the instance must not be processing anywhere else meanwhile. */
+    `record` every output sample (and every MIDI event the plug-in gives) is kept, block after block and
+   within a block channel after channel. Message thread; the instance must not be processing anywhere else
+   meanwhile. */
 class CheckRun
 {
 public:
@@ -45,6 +46,8 @@ public:
     int channels() const { return buffer.getNumChannels(); }
     const OutputScan& scan() const { return outputScan; }
     const std::vector<float>& recording() const { return recorded; }
+    /** The MIDI the plug-in gave, when recording: per event its block, sample position and bytes. */
+    const std::vector<juce::uint8>& midiRecording() const { return recordedMidi; }
     const RealtimeCallCounts& calls() const { return callCounts; }
 
 private:
@@ -57,6 +60,7 @@ private:
     juce::MidiBuffer midi;
     OutputScan outputScan;
     std::vector<float> recorded;
+    std::vector<juce::uint8> recordedMidi;
     RealtimeCallCounts callCounts;
     bool counting = false;
     int blocks = 0;

@@ -87,6 +87,7 @@ bool ParameterCheck::ensureInstance()
     }
 
     parameters = automatableParameters(*instance);
+    ownValues = std::make_unique<PluginParameters>(*instance);
     run = std::make_unique<CheckRun>(*instance, false);
     return true;
 }
@@ -94,12 +95,14 @@ bool ParameterCheck::ensureInstance()
 void ParameterCheck::replaceInstance()
 {
     run.reset();
+    ownValues.reset();
     instances.letGo(std::move(instance));
     parameters.clear();
 }
 
 void ParameterCheck::runCase(Tally& tally, const juce::String& what,
-                             const std::function<void(int block)>& beforeBlock, int blocks)
+                             const std::function<void(int block)>& beforeBlock, int blocks,
+                             const std::function<void()>& afterBlocks)
 {
     ++tally.cases;
     run->resetScan();
@@ -109,6 +112,9 @@ void ParameterCheck::runCase(Tally& tally, const juce::String& what,
         beforeBlock(block);
         run->processBlock(noise);
     }
+
+    if (afterBlocks)
+        afterBlocks();
 
     if (run->scan().valid())
     {
@@ -134,8 +140,15 @@ void ParameterCheck::oneAtATime(int index)
         auto* parameter = parameters[(size_t)index];
         const float value = caseValue(which, oneAtATimeSeed + index);
         const auto what = "parameter '" + parameter->getName(64) + "' " + valueName(which, value);
+        const auto* own = ownValues->find(parameter);
+        const double before = own != nullptr ? ownValues->valueOf(*own) : 0.0;
         runCase(
-            single, what, [parameter, value](int) { parameter->setValue(value); }, caseBlocks);
+            single, what, [parameter, value](int) { parameter->setValue(value); }, caseBlocks,
+            [this, own, value, before]
+            {
+                if (own != nullptr)
+                    checkApplied(*own, value, before);
+            });
     }
 }
 
@@ -172,6 +185,32 @@ void ParameterCheck::sweep(int index)
         sweepBlocks);
 }
 
+void ParameterCheck::checkApplied(const PluginParameter& parameter, float value, double before)
+{
+    ++applied.cases;
+    const double now = ownValues->valueOf(parameter);
+
+    if (ownValues->same(parameter, now, value) || !ownValues->same(parameter, now, before) ||
+        ownValues->same(parameter, value, before))
+        return;
+
+    if (applied.failed++ == 0)
+        applied.firstFailure = ": '" + parameter.parameter->getName(64) + "' set to " +
+                               ownValues->textOf(parameter, value) + ", the plug-in kept " +
+                               ownValues->textOf(parameter, now);
+}
+
+ExtraCheckResult ParameterCheck::appliedVerdict() const
+{
+    const auto changes = juce::String(applied.cases) + " changes";
+
+    if (applied.failed == 0)
+        return {applied.name, InfoRow::passed, "every value set reached the plug-in", " (" + changes + ")"};
+
+    return {applied.name, InfoRow::failed, "host value not applied",
+            applied.firstFailure + " (" + juce::String(applied.failed) + " of " + changes + ")"};
+}
+
 ExtraCheckResult ParameterCheck::verdict(const Tally& tally) const
 {
     if (tally.failed == 0)
@@ -191,5 +230,5 @@ std::vector<ExtraCheckResult> ParameterCheck::results() const
     if (single.cases == 0 && swept.cases == 0)
         return {{single.name, InfoRow::passed, "no automatable parameters", {}}};
 
-    return {verdict(single), verdict(together), verdict(swept)};
+    return {verdict(single), verdict(together), verdict(swept), appliedVerdict()};
 }

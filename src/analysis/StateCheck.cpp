@@ -1,8 +1,6 @@
 #include "analysis/StateCheck.h"
 
-#include "analysis/CheckRun.h"
 #include "analysis/ExtraCheckTexts.h"
-#include "analysis/ParameterCheck.h"
 #include "analysis/PlainNumber.h"
 
 #include <cmath>
@@ -11,55 +9,45 @@ namespace
 {
 const char* const stateName = "State save and restore";
 constexpr int blocks = 16;
+constexpr int probeBlocks = 4;
+constexpr int probesPerSlice = 8;
 constexpr juce::int64 valueSeed = 31;
 constexpr juce::int64 noiseSeed = 32;
-constexpr double valueTolerance = 1.0e-5;
 constexpr double outputTolerance = 1.0e-6;
 
 // A stepped parameter keeps only its steps; the value is put on one so that a restored value can match it.
-float onStep(const juce::AudioProcessorParameter& parameter, float value)
+float onStep(const PluginParameter& parameter, float value)
 {
-    const int steps = parameter.getNumSteps();
-
-    if (!parameter.isDiscrete() || steps < 2)
+    if (parameter.stepCount < 1)
         return value;
 
-    return (float)std::round(value * (float)(steps - 1)) / (float)(steps - 1);
+    return (float)std::round(value * (float)parameter.stepCount) / (float)parameter.stepCount;
 }
 
-std::vector<float> outputFor(CheckRun& run)
+std::vector<float> outputFor(CheckRun& run, int count)
 {
     run.restart();
-    run.processBlocks(noiseInput(0.1f, noiseSeed), blocks);
+    run.processBlocks(noiseInput(0.1f, noiseSeed), count);
     return run.recording();
 }
 
-// The first automatable parameter whose value differs, described; empty when all match.
-juce::String firstValueMismatch(const std::vector<juce::AudioProcessorParameter*>& saved,
-                                const std::vector<juce::AudioProcessorParameter*>& restored)
+// What one value of a parameter leaves behind on an instance: its state and a short output.
+struct Trace
 {
-    if (saved.size() != restored.size())
-        return " (" + juce::String((int)restored.size()) + " automatable parameters after restoring, " +
-               juce::String((int)saved.size()) + " before)";
+    SavedState state;
+    std::vector<float> output;
+    std::vector<juce::uint8> midi;
+};
 
-    int mismatches = 0;
-    juce::String first;
-
-    for (size_t i = 0; i < saved.size(); ++i)
-    {
-        const float before = saved[i]->getValue();
-        const float after = restored[i]->getValue();
-
-        if (std::abs((double)before - (double)after) > valueTolerance && mismatches++ == 0)
-            first =
-                "'" + saved[i]->getName(64) + "' is " + plainNumber(after) + ", was " + plainNumber(before);
-    }
-
-    if (mismatches == 0)
-        return {};
-
-    return " (" + first + "; " + juce::String(mismatches) + " of " + juce::String((int)saved.size()) +
-           " parameters)";
+Trace traceAt(juce::AudioPluginInstance& instance, CheckRun& run, const PluginParameter& parameter,
+              float value)
+{
+    parameter.parameter->setValue(value);
+    Trace trace;
+    trace.output = outputFor(run, probeBlocks);
+    trace.midi = run.midiRecording();
+    trace.state = SavedState::of(instance);
+    return trace;
 }
 } // namespace
 
@@ -86,23 +74,32 @@ void StateCheckRun::processSlice()
         finished = !createAndSettle();
         break;
     case 1:
-        finished = !saveAndRestore();
+        saveAndRestore();
         break;
     case 2:
         savedRun = std::make_unique<CheckRun>(*saved, true);
         restoredRun = std::make_unique<CheckRun>(*restored, true);
         break;
     case 3:
-        savedOutput = outputFor(*savedRun);
+        savedOutput = outputFor(*savedRun, blocks);
+        savedMidi = savedRun->midiRecording();
         break;
     case 4:
-        restoredOutput = outputFor(*restoredRun);
+        restoredOutput = outputFor(*restoredRun, blocks);
+        restoredMidi = restoredRun->midiRecording();
+        break;
+    case 5:
+        compareOutputs();
         break;
     default:
-        savedAgain = outputFor(*savedRun);
-        verdict = outputVerdict();
-        finished = true;
+        probeMismatches();
         break;
+    }
+
+    if (slice == slices - 1)
+    {
+        verdict = stateVerdict(evidence);
+        finished = true;
     }
 
     if (finished)
@@ -124,59 +121,104 @@ bool StateCheckRun::createAndSettle()
 
     // A few blocks let the processor take the values as a host's automation would deliver them.
     CheckRun settle(*saved, false);
+    savedParameters = std::make_unique<PluginParameters>(*saved);
     juce::Random random(valueSeed);
 
-    for (auto* parameter : ParameterCheck::automatableParameters(*saved))
-        parameter->setValue(onStep(*parameter, random.nextFloat()));
+    for (const auto& parameter : savedParameters->kept())
+        parameter.parameter->setValue(onStep(parameter, random.nextFloat()));
 
     settle.processBlocks(noiseInput(0.1f, noiseSeed), 4);
     return true;
 }
 
-bool StateCheckRun::saveAndRestore()
+void StateCheckRun::saveAndRestore()
 {
-    juce::MemoryBlock state;
-    saved->getStateInformation(state);
-    restored->setStateInformation(state.getData(), (int)state.getSize());
+    const auto state = SavedState::of(*saved);
+    restored->setStateInformation(state.whole.getData(), (int)state.whole.getSize());
+    evidence.processorStateKept = SavedState::of(*restored).processor == state.processor;
 
-    const auto mismatch = firstValueMismatch(ParameterCheck::automatableParameters(*saved),
-                                             ParameterCheck::automatableParameters(*restored));
+    // The controller of the reopened instance is read afresh: the host reads it only after handing it the
+    // processor's state, not after the controller's own.
+    restoredParameters = std::make_unique<PluginParameters>(*restored);
+    const auto& before = savedParameters->kept();
+    const auto& after = restoredParameters->kept();
+    evidence.parameters = (int)before.size();
+    evidence.restoredParameters = (int)after.size();
 
-    if (mismatch.isEmpty())
-        return true;
+    if (before.size() != after.size())
+        return;
 
-    verdict = {stateName, InfoRow::failed, "a parameter value was not restored", mismatch};
-    return false;
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const double was = savedParameters->valueOf(before[i]);
+        const double is = restoredParameters->valueOf(after[i]);
+
+        if (savedParameters->same(before[i], was, is))
+            continue;
+
+        StateMismatch mismatch;
+        mismatch.name = before[i].parameter->getName(64);
+        mismatch.savedText = savedParameters->textOf(before[i], was);
+        mismatch.restoredText = restoredParameters->textOf(after[i], is);
+
+        // A text that hides the difference ("0.00" for 0 and 0.0028) gets the value with it.
+        if (mismatch.savedText == mismatch.restoredText)
+        {
+            mismatch.savedText << " (" << plainNumber(was) << ")";
+            mismatch.restoredText << " (" << plainNumber(is) << ")";
+        }
+        evidence.mismatches.push_back(mismatch);
+        mismatched.push_back({i, was, is});
+    }
 }
 
-ExtraCheckResult StateCheckRun::outputVerdict() const
+void StateCheckRun::compareOutputs()
 {
-    double largestSelf = 0.0, largest = 0.0;
-    const bool repeats = firstDifference(savedAgain, savedOutput, outputTolerance, largestSelf) < 0;
-    const bool deterministic = repeats && largestSelf == 0.0;
-    const auto differs = firstDifference(restoredOutput, savedOutput, outputTolerance, largest);
-    const juce::String parameters =
-        juce::String((int)ParameterCheck::automatableParameters(*saved).size()) + " parameters";
-
-    if (!repeats)
-        return {stateName, InfoRow::passed, "parameter values match; output not compared (not repeatable)",
-                " (" + parameters + ")"};
+    const auto savedAgain = outputFor(*savedRun, blocks);
+    double largestSelf = 0.0;
+    evidence.repeats = firstDifference(savedAgain, savedOutput, outputTolerance, largestSelf) < 0 &&
+                       savedRun->midiRecording() == savedMidi;
+    evidence.deterministic = evidence.repeats && largestSelf == 0.0;
+    const auto differs =
+        firstDifference(restoredOutput, savedOutput, outputTolerance, evidence.largestOutputDifference);
+    evidence.outputsDiffer = differs >= 0 || restoredMidi != savedMidi;
 
     if (differs >= 0)
-        return {stateName, InfoRow::failed, "the output differs after restoring the state",
-                describeDifference(restoredOutput, savedOutput, differs, restoredRun->channels())};
+        evidence.outputDifferenceText =
+            describeDifference(restoredOutput, savedOutput, differs, restoredRun->channels());
+    else if (evidence.outputsDiffer)
+        evidence.outputDifferenceText = " (the MIDI output differs)";
+}
 
-    const juce::String exactness =
-        largest == 0.0 ? "bit-exact" : "within 1e-6, largest difference " + plainNumber(largest);
-    return {stateName, InfoRow::passed, "parameter values and output match",
-            " (" + parameters + ", output " + exactness + ", " +
-                (deterministic ? "deterministic" : "not bit-exact deterministic") + ")"};
+void StateCheckRun::probeMismatches()
+{
+    if (restoredParameters == nullptr || restoredRun == nullptr)
+        return;
+
+    for (int n = 0; n < probesPerSlice && probed < mismatched.size(); ++n, ++probed)
+    {
+        const auto& values = mismatched[probed];
+        const auto& parameter = restoredParameters->kept()[values.index];
+        const auto atSaved = traceAt(*restored, *restoredRun, parameter, (float)values.saved);
+        const auto atRestored = traceAt(*restored, *restoredRun, parameter, (float)values.restored);
+        double largest = 0.0;
+
+        auto& mismatch = evidence.mismatches[probed];
+        mismatch.probed = true;
+        mismatch.changesProcessorState = atSaved.state.processor != atRestored.state.processor;
+        mismatch.changesControllerState = atSaved.state.controller != atRestored.state.controller;
+        mismatch.changesOutput =
+            firstDifference(atSaved.output, atRestored.output, outputTolerance, largest) >= 0 ||
+            atSaved.midi != atRestored.midi;
+    }
 }
 
 void StateCheckRun::releaseAll()
 {
     restoredRun.reset();
     savedRun.reset();
+    savedParameters.reset();
+    restoredParameters.reset();
     instances.letGo(std::move(saved));
     instances.letGo(std::move(restored));
 }

@@ -3,24 +3,33 @@
 #include "analysis/CheckInstances.h"
 #include "analysis/CheckRun.h"
 #include "analysis/ExtraCheckResult.h"
+#include "analysis/PluginParameters.h"
+#include "analysis/SavedState.h"
 #include "analysis/SlicedCheck.h"
+#include "analysis/StateVerdict.h"
 
 #include <memory>
 #include <vector>
 
-/** Saves the state of an instance whose automatable parameters were set to seeded random values
-    (getStateInformation) and restores it into a new instance (setStateInformation): every parameter value
-    must come back (within 1e-5 normalised) and, both freshly prepared, the two must give the same output for
-    the same noise (within 1e-6). The verdict says whether the outputs were bit-exact and whether the plug-in
-    repeats its own output (deterministic); one that does not is compared by its parameter values only.
+/** Saves the state of an instance whose parameters were set to seeded random values (getStateInformation)
+    and restores it into a new instance (setStateInformation), then judges the restore by what the plug-in
+    itself holds and does: the parameters a saved state must keep (PluginParameters::kept) read from each
+    instance's edit controller and compared as the user sees them, the processor's state bytes saved and
+    reloaded, and, both freshly prepared, the two outputs for the same noise (within 1e-6), compared whether
+    or not a value differs. A parameter that came back different is moved alone between its two values on the
+    reopened instance, to tell a value the plug-in lost from one its edit controller shows wrongly and from a
+    parameter that has no effect (StateVerdict.h). The verdict says whether the outputs were bit-exact and
+    whether the plug-in repeats its own output (deterministic); one that does not is compared by its values
+    and state only.
     Runs in slices, as preparing a plug-in or restoring its state may take long: creating both and settling
     the values, saving and restoring with the comparison of the values, preparing both, the saved one's
-    output, the restored one's output, the saved one's output again.
-    Message thread. */
+    output, the restored one's output, the saved one's output again, and four slices of up to eight
+    parameters moved. Message thread. */
 class StateCheckRun : public SlicedCheck
 {
 public:
-    static constexpr int slices = 6;
+    static constexpr int probeSlices = 4;
+    static constexpr int slices = 6 + probeSlices;
 
     explicit StateCheckRun(const CheckInstances& instances);
     ~StateCheckRun() override;
@@ -34,16 +43,28 @@ public:
 private:
     // Creates both instances and lets the saved one take its random values; false when one is missing.
     bool createAndSettle();
-    // Saves and restores; true when every value came back (otherwise the verdict is set).
-    bool saveAndRestore();
-    ExtraCheckResult outputVerdict() const;
+    // Saves, restores and compares the values and the processor's state bytes.
+    void saveAndRestore();
+    void compareOutputs();
+    // Moves the next few mismatched parameters alone on the reopened instance.
+    void probeMismatches();
     void releaseAll();
 
     const CheckInstances& instances;
     int slicesDone = 0;
     bool finished = false;
     std::unique_ptr<juce::AudioPluginInstance> saved, restored;
+    std::unique_ptr<PluginParameters> savedParameters, restoredParameters;
     std::unique_ptr<CheckRun> savedRun, restoredRun;
-    std::vector<float> savedOutput, restoredOutput, savedAgain;
+    std::vector<float> savedOutput, restoredOutput;
+    std::vector<juce::uint8> savedMidi, restoredMidi;
+    struct MismatchedValues
+    {
+        size_t index; // among the kept parameters
+        double saved, restored;
+    };
+    std::vector<MismatchedValues> mismatched; // one per entry of evidence.mismatches
+    size_t probed = 0;
+    StateEvidence evidence;
     ExtraCheckResult verdict;
 };

@@ -84,7 +84,7 @@ TEST_P(ExtraChecksOnFixtures, FlagExactlyTheFaultsOfTheFixture)
 {
     const auto& c = GetParam();
     const auto results = checkFixture(c.fixture, c.parameters);
-    ASSERT_EQ(results.size(), c.parameters > 0 ? 12u : 10u);
+    ASSERT_EQ(results.size(), c.parameters > 0 ? 13u : 10u);
 
     int faults = 0;
 
@@ -145,10 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
              {"All parameters at once", InfoRow::failed, "with every parameter at maximum (1)"},
              {"Parameter sweep (a change every block)", InfoRow::failed,
               "(first at block 15, channel 1, sample 0: NaN) with parameter 'Level' swept from 0 to 1"}}},
+        // The processor's reloaded state differs: a loss a reopened project meets.
         FaultCase{"StateLoss",
                   1,
                   {{"State save and restore", InfoRow::failed,
-                    "a parameter value was not restored ('Level' is 1, was "}}},
+                    "a parameter value was not restored ('Level' is 1.00, was 0."}}},
         FaultCase{
             "CreationBlockSize",
             0,
@@ -163,6 +164,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Two instances at once", InfoRow::failed,
                     "FAILED   the instances share state: an instance's output changes while another one "
                     "processes in instance 1 (first at block 1, channel 1, sample 0: "}}},
+        // Each of the rows below is how one plug-in keeps a parameter in its state; only the last two lose
+        // anything a user would meet. A program change holds no value of its own and is left out.
+        FaultCase{"ProgramChange", 1, {}},
+        FaultCase{
+            "InertParameter",
+            1,
+            {{"State save and restore", InfoRow::warning,
+              "WARNING   value not saved; the parameter has no effect ('Unused' comes back as 0.00, was "}}},
+        FaultCase{"MisreadMode",
+                  1,
+                  {{"State save and restore", InfoRow::failed,
+                    "FAILED   the edit controller does not show the reloaded processor state: 'Mode' shows "
+                    "Off, the "
+                    "processor holds Slow (1 of 1 parameters)"}}},
+        // Its first change to the declared default is dropped: the parameter check names that, and the state,
+        // which holds the value the plug-in really uses, comes back whole.
+        FaultCase{
+            "DroppedChange",
+            1,
+            {{"Parameter changes reach the plug-in", InfoRow::failed,
+              "FAILED   host value not applied: 'Peak' set to 0, the plug-in kept 1 (1 of 5 changes)"}}},
         FaultCase{"Allocating",
                   0,
                   {{"Real-time safety of processBlock", InfoRow::warning,
