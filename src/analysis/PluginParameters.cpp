@@ -2,7 +2,7 @@
 
 #include "analysis/Vst3EditController.h"
 
-#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 
 #include <cmath>
 #include <map>

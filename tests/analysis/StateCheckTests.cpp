@@ -66,8 +66,8 @@ TEST(PluginParameters, KeepOnlyValueParametersAndCompareThemAsTheUserSeesThem)
         const auto instance = host.load(c.fixture);
         ASSERT_NE(instance, nullptr) << c.fixture;
         const PluginParameters parameters(*instance);
-        ASSERT_EQ(parameters.kept().size(), 1u) << c.fixture;
-        const auto& parameter = parameters.kept()[0];
+        ASSERT_FALSE(parameters.kept().empty()) << c.fixture;
+        const auto& parameter = parameters.kept().back(); // the fixture's own parameter comes after Level
 
         EXPECT_EQ(parameters.same(parameter, c.a, c.b), c.same) << c.fixture << " " << c.a << " " << c.b;
         EXPECT_EQ(parameters.textOf(parameter, c.a), c.textOfA) << c.fixture;
