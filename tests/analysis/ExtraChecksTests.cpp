@@ -167,17 +167,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Each of the rows below is how one plug-in keeps a parameter in its state; only the last two lose
         // anything a user would meet. A program change holds no value of its own and is left out.
         FaultCase{"ProgramChange", 1, {}},
-        FaultCase{
-            "InertParameter",
-            1,
-            {{"State save and restore", InfoRow::warning,
-              "WARNING   value not saved; the parameter has no effect ('Unused' comes back as 0.00, was "}}},
+        FaultCase{"InertParameter",
+                  1,
+                  {{"State save and restore", InfoRow::warning,
+                    "WARNING   value not saved; the parameter has no effect ('Unused' comes back as 0.00 "
+                    "(0), was 0.00 (0.00277702); 1 of 1 "
+                    "parameters; moving it alone changes neither the state nor the output)"}}},
         FaultCase{"MisreadMode",
                   1,
                   {{"State save and restore", InfoRow::failed,
                     "FAILED   the edit controller does not show the reloaded processor state: 'Mode' shows "
                     "Off, the "
-                    "processor holds Slow (1 of 1 parameters)"}}},
+                    "processor holds Slow (1 of 2 parameters)"}}},
         // Its first change to the declared default is dropped: the parameter check names that, and the state,
         // which holds the value the plug-in really uses, comes back whole.
         FaultCase{
