@@ -21,19 +21,21 @@ namespace
 constexpr int windowWidth = 1000; // narrower than the canvas's minimum: the node gap is 60
 constexpr int windowHeight = 880;
 
-/** The newest session log of the plug-in written since `since`. */
-juce::File sessionLog(const juce::String& pluginFileName, juce::Time since)
+/** The plug-in's session logs in the program's log folder. */
+juce::Array<juce::File> sessionLogs(const juce::String& pluginFileName)
 {
     const auto logs = juce::File(KORVANE_APP_PATH).getParentDirectory().getChildFile("Log");
-    juce::File newest;
+    return logs.findChildFiles(juce::File::findFiles, false, "Korvane_" + pluginFileName + "_*.txt");
+}
 
-    for (const auto& file :
-         logs.findChildFiles(juce::File::findFiles, false, "Korvane_" + pluginFileName + "_*.txt"))
-        if (file.getCreationTime() >= since &&
-            (newest == juce::File() || file.getCreationTime() > newest.getCreationTime()))
-            newest = file;
-
-    return newest;
+/** The plug-in's session log that was not there before a program started. A time cannot tell it apart: on
+    Linux a file's "creation" time is its last change, and the previous session writes its log as it closes. */
+juce::File newSessionLog(const juce::String& pluginFileName, const juce::Array<juce::File>& before)
+{
+    for (const auto& file : sessionLogs(pluginFileName))
+        if (!before.contains(file))
+            return file;
+    return {};
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000)
@@ -81,7 +83,7 @@ TEST(AudioTestEndToEnd, PatchPlayBypassAndTheEditorWithRealInput)
     TemporaryHome home;
     PrivateDisplay display;
     ASSERT_TRUE(display.isRunning());
-    const auto startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
+    const auto logsBefore = sessionLogs("Fixture_Editor");
     const auto bundle = juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureEditor.vst3");
 
     AppProcess app(
@@ -93,7 +95,7 @@ TEST(AudioTestEndToEnd, PatchPlayBypassAndTheEditorWithRealInput)
     ASSERT_TRUE(waitFor(
         [&]
         {
-            log = sessionLog("Fixture_Editor", startedAt);
+            log = newSessionLog("Fixture_Editor", logsBefore);
             return log.existsAsFile() && log.loadFileAsString().contains("[DEVICE] offline");
         }));
     const auto logText = [&log] { return log.loadFileAsString(); };
@@ -246,7 +248,7 @@ TEST(AudioTestEndToEnd, OfflineChosenAfterTheAdvancedSettingsIsStillOfflineNextT
         return juce::String();
     };
 
-    auto startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
+    auto logsBefore = sessionLogs("Fixture_Gain");
     {
         AppProcess app(arguments);
         ASSERT_TRUE(app.waitForWindow("Korvane"));
@@ -254,7 +256,7 @@ TEST(AudioTestEndToEnd, OfflineChosenAfterTheAdvancedSettingsIsStillOfflineNextT
         ASSERT_TRUE(waitFor(
             [&]
             {
-                log = sessionLog("Fixture_Gain", startedAt);
+                log = newSessionLog("Fixture_Gain", logsBefore);
                 return log.existsAsFile() && deviceLine(log).isNotEmpty();
             }));
         ASSERT_TRUE(deviceLine(log).startsWith("driver=JACK")) << deviceLine(log);
@@ -287,14 +289,14 @@ TEST(AudioTestEndToEnd, OfflineChosenAfterTheAdvancedSettingsIsStillOfflineNextT
         EXPECT_EQ(app.close(), 0);
     }
 
-    startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
+    logsBefore = sessionLogs("Fixture_Gain");
     AppProcess again(arguments);
     ASSERT_TRUE(again.waitForWindow("Korvane"));
     juce::File log;
     ASSERT_TRUE(waitFor(
         [&]
         {
-            log = sessionLog("Fixture_Gain", startedAt);
+            log = newSessionLog("Fixture_Gain", logsBefore);
             return log.existsAsFile() && deviceLine(log).isNotEmpty();
         }));
     EXPECT_TRUE(deviceLine(log).startsWith("offline")) << deviceLine(log);
