@@ -29,7 +29,8 @@ juce::Array<juce::File> sessionLogs(const juce::String& pluginFileName)
 }
 
 /** The plug-in's session log that was not there before a program started. A time cannot tell it apart: on
-    Linux a file's "creation" time is its last change, and the previous session writes its log as it closes. */
+    Linux a file's "creation" time is its last change, and the previous session writes its log as it closes.
+ */
 juce::File newSessionLog(const juce::String& pluginFileName, const juce::Array<juce::File>& before)
 {
     for (const auto& file : sessionLogs(pluginFileName))
