@@ -21,16 +21,15 @@ int main(int argc, char* argv[])
     if (arguments.size() == 4 && arguments[0] == playAloneOption)
         runAlonePlayer(arguments[1], arguments[2].getLargeIntValue(), arguments[3].getIntValue());
 
-    // A batch runs every plug-in of a collection as an automation run of its own, without a window here; its
-    // options are checked by its own table.
-    const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
-    if (isBatchCommand(arguments))
-        return runBatchCommand(arguments, program);
-
     // --help, --version and a mistyped command line are answered before anything starts.
+    const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
     if (const auto exitCode =
             answerBeforeStart(arguments, program.getFileNameWithoutExtension(), std::cout, std::cerr))
         return *exitCode;
+
+    // A batch runs every plug-in of a collection as an automation run of its own, without a window here.
+    if (isBatchCommand(arguments))
+        return runBatchCommand(batchCommandLine(arguments), program);
 
     // An automation run is a supervised child copy of the program, so a crash or hang still ends in a report.
     if (needsAutomationSupervisor(arguments))

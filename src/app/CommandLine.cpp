@@ -88,6 +88,22 @@ juce::String unknownOptionMessage(const juce::String& argument)
     return "unknown option \"" + argument + "\"" +
            (nearest.isNotEmpty() ? "; did you mean \"" + nearest + "\"?" : juce::String());
 }
+
+// Why the kind of run `check` found does not read `option`, or "" when it does.
+juce::String misplacedOption(const ProgramOption& option, const CommandLineCheck& check)
+{
+    const auto endsEveryRun =
+        &option == findProgramOption("--help") || &option == findProgramOption("--version");
+    if (option.scope == OptionScope::internal || endsEveryRun)
+        return {};
+    if (check.batchRun)
+        return batchReads(option) ? "" : "is not read by batches (--auto-all, --merge-reports)";
+    if (option.scope == OptionScope::batch)
+        return "belongs to batches (--auto-all, --merge-reports)";
+    if (option.scope != OptionScope::everyRun && !check.automationRun)
+        return "belongs to automation runs (--auto)";
+    return {};
+}
 } // namespace
 
 bool parseWindowSize(const juce::String& text, int& width, int& height)
@@ -148,6 +164,8 @@ CommandLineCheck checkCommandLine(const juce::StringArray& arguments)
         if (token.option != nullptr)
         {
             check.automationRun = check.automationRun || token.option->startsAutomation;
+            check.batchRun = check.batchRun ||
+                             (token.option->startsAutomation && token.option->scope == OptionScope::batch);
             check.helpWanted = check.helpWanted || token.option == findProgramOption("--help");
             check.versionWanted = check.versionWanted || token.option == findProgramOption("--version");
         }
@@ -158,9 +176,9 @@ CommandLineCheck checkCommandLine(const juce::StringArray& arguments)
             check.problems.add(unknownOptionMessage(token.text));
         else if (token.valueMissing)
             check.problems.add("\"" + token.text + "\" needs a value (" + token.option->valueName + ")");
-        else if (token.option != nullptr && token.option->scope == OptionScope::automation &&
-                 !check.automationRun)
-            check.problems.add("\"" + token.text + "\" belongs to automation runs (--auto)");
+        else if (const auto misplaced = token.option != nullptr ? misplacedOption(*token.option, check) : "";
+                 misplaced.isNotEmpty())
+            check.problems.add("\"" + token.text + "\" " + misplaced);
     }
     return check;
 }
@@ -195,6 +213,20 @@ juce::String nearestOption(const juce::String& unknown)
     if (prefixed == 1)
         return onlyPrefixed;
     return nearestDistance <= juce::jmax(1, (typed.length() - 2) / 3) ? nearest : juce::String();
+}
+
+BatchCommandLine batchCommandLine(const juce::StringArray& arguments)
+{
+    BatchCommandLine commandLine;
+
+    for (const auto& token : tokenise(arguments))
+    {
+        if (token.option != nullptr)
+            commandLine.options.push_back({token.text, token.value});
+        else if (!token.looksLikeOption)
+            commandLine.paths.add(token.text);
+    }
+    return commandLine;
 }
 
 std::optional<int> answerBeforeStart(const juce::StringArray& arguments, const juce::String& programName,

@@ -1,4 +1,6 @@
 #pragma once
+#include "automation/BatchOptions.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -29,18 +31,23 @@ struct CommandLineCheck
 {
     bool helpWanted = false;    // "--help" or "-h" anywhere
     bool versionWanted = false; // "--version" anywhere
-    bool automationRun = false;
+    bool automationRun = false; // an automation run or a batch: no window, and problems end it
+    bool batchRun = false;      // "--auto-all" or "--merge-reports"
     juce::StringArray
         problems; // one message per unknown option, option without its value or misplaced option
 };
 
 /** Checks every argument against the option table. An unknown option's message suggests the nearest known
-    one; an automation option in a window run is a problem too (it would do nothing there). */
+    one; an option that the kind of run does not read is a problem too (it would do nothing there). */
 CommandLineCheck checkCommandLine(const juce::StringArray& arguments);
 
 /** The known option a mistyped `unknown` most likely meant (a small edit away, case ignored, or the only
     option it begins), or "" when no option is near. Internal options are never suggested. */
 juce::String nearestOption(const juce::String& unknown);
+
+/** A batch's command line as the option table reads it: the options with their values, and the plain
+    arguments. */
+BatchCommandLine batchCommandLine(const juce::StringArray& arguments);
 
 /** Settles what must be settled before the program starts: --help and --version print to `out`; the
     problems of the command line go to `err`, as errors in an automation run and as warnings in a window run.

@@ -2,6 +2,9 @@
 
 #include "app/ProgramOptions.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 constexpr int helpWidth = 100;
@@ -43,15 +46,51 @@ juce::String optionLabel(const ProgramOption& option)
     return label;
 }
 
-juce::String optionLines(OptionScope scope)
+// The option lists of --help and the manual page, in this order.
+struct OptionSection
+{
+    const char* heading;
+    std::vector<OptionScope> scopes;
+};
+
+const std::vector<OptionSection>& optionSections()
+{
+    static const std::vector<OptionSection> sections{
+        {"Options of every run", {OptionScope::everyRun}},
+        {"Options of automation runs", {OptionScope::automation, OptionScope::automationAndBatch}},
+        {"Options of batches", {OptionScope::batch}},
+    };
+    return sections;
+}
+
+std::vector<ProgramOption> optionsOf(const OptionSection& section)
+{
+    std::vector<ProgramOption> options;
+    for (const auto& option : programOptions())
+        if (std::find(section.scopes.begin(), section.scopes.end(), option.scope) != section.scopes.end())
+            options.push_back(option);
+    return options;
+}
+
+// Closes the batches' list: the automation options a batch reads too, named after the batch's own.
+juce::String batchesReadToo()
+{
+    juce::StringArray names;
+    for (const auto& option : programOptions())
+        if (option.scope == OptionScope::automationAndBatch)
+            names.add(option.name);
+
+    const auto last = names.size() - 1;
+    return "Batches also read " + names.joinIntoString(", ", 0, last) + " and " + names[last] +
+           " (see the automation runs) and hand them on to each of their runs.";
+}
+
+juce::String optionLines(const OptionSection& section)
 {
     juce::String lines;
 
-    for (const auto& option : programOptions())
+    for (const auto& option : optionsOf(section))
     {
-        if (option.scope != scope)
-            continue;
-
         auto label = "  " + optionLabel(option);
         if (label.length() + 2 > descriptionColumn)
             lines << label << "\n" << juce::String::repeatedString(" ", descriptionColumn);
@@ -86,23 +125,29 @@ juce::String helpText(const juce::String& programName)
     help
         << "Usage: " << programName << " [--lang en|ja] [--size WxH] [PLUGIN]\n"
         << indent << programName << " --auto PLUGIN [OPTION...]\n"
+        << indent << programName << " --auto-all PATH... [OPTION...]\n"
+        << indent << programName << " --merge-reports DIR... [--out DIR]\n"
         << indent << programName << " --help | --version\n\n"
         << wrapped(
                "Opens PLUGIN (a .vst3 file or bundle folder) in a window that shows what the plug-in reports "
                "about itself and how it really behaves. With --auto, examines PLUGIN without a user, writes "
-               "report.txt and report.json and ends.",
-               0, 0)
-        << "\nOptions of every run:\n"
-        << optionLines(OptionScope::everyRun) << "\nOptions of automation runs:\n"
-        << optionLines(OptionScope::automation) << "\nExit codes of an automation run:\n";
+               "report.txt and report.json and ends. With --auto-all, examines every plug-in of a "
+               "collection, "
+               "several at once, and writes summaries of them for CI.",
+               0, 0);
+
+    for (const auto& section : optionSections())
+        help << "\n" << section.heading << ":\n" << optionLines(section);
+    help << "  " << wrapped(batchesReadToo(), 2, 2) << "\nExit codes of an automation run:\n";
 
     for (const auto& exit : automationExitCodes())
         help << "  " << juce::String(exit.code).paddedRight(' ', 4) << wrapped(exit.meaning, 6, 6);
 
     help << "\n"
          << wrapped(
-                "An unknown option or an option without its value ends an automation run with 2 before "
-                "anything is opened; a window run warns about it on standard error and opens all the same.",
+                "An unknown option, an option without its value or one that the run does not read ends an "
+                "automation run or a batch with 2 before anything is opened; a window run warns about it on "
+                "standard error and opens all the same.",
                 0, 0);
     return help;
 }
@@ -111,16 +156,12 @@ juce::String manualOptions()
 {
     juce::String troff;
 
-    for (const auto& [scope, heading] : {std::pair(OptionScope::everyRun, "Options of every run"),
-                                         std::pair(OptionScope::automation, "Options of automation runs")})
+    for (const auto& section : optionSections())
     {
-        troff << ".SS " << heading << "\n";
+        troff << ".SS " << section.heading << "\n";
 
-        for (const auto& option : programOptions())
+        for (const auto& option : optionsOf(section))
         {
-            if (option.scope != scope)
-                continue;
-
             troff << ".TP\n";
             const auto name =
                 troffOptionName(juce::String(option.name) == "--help" ? "-h, --help" : option.name);
@@ -131,6 +172,7 @@ juce::String manualOptions()
             troff << troffText(option.help) << "\n";
         }
     }
+    troff << ".PP\n" << troffText(batchesReadToo()) << "\n";
     return troff;
 }
 

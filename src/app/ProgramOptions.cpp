@@ -21,28 +21,42 @@ const std::vector<ProgramOption>& programOptions()
          "Examine PLUGIN (a .vst3 file or bundle folder) without a user: wait for the analysis and the extra "
          "checks, play it for the audio test, measure its latency, save screenshots of every tab, write "
          "report.txt and report.json and end."},
-        {"--out", "DIR", OptionScope::automation, false,
+        {"--out", "DIR", OptionScope::automationAndBatch, false,
          "Where the reports and screenshots go, created with its parents (default auto_out in the working "
          "folder)."},
         {"--tag", "T", OptionScope::automation, false, "Put T in front of every screenshot's file name."},
-        {"--seconds", "S", OptionScope::automation, false,
+        {"--seconds", "S", OptionScope::automationAndBatch, false,
          "The length of the audio test in seconds (default 6; a number of at least 0)."},
         {"--index", "N", OptionScope::automation, false,
          "Which plug-in of a file that holds several to examine, counted from 0."},
-        {"--driver", "NAME", OptionScope::automation, false,
+        {"--driver", "NAME", OptionScope::automationAndBatch, false,
          "Play on the first offered device type whose name contains NAME in any case (for example jack); "
          "the device's outputs are silenced."},
         {"--fmt", "N", OptionScope::automation, false,
          "Choose N input channels for the plug-in on the Audio Test tab, when offered."},
         {"--openvst", nullptr, OptionScope::automation, false,
          "Open the plug-in's editor during the audio test."},
-        {"--no-screenshots", nullptr, OptionScope::automation, false,
+        {"--no-screenshots", nullptr, OptionScope::automationAndBatch, false,
          "Take no screenshots and skip their waits; report.json says so. With --seconds 0 the quickest full "
          "examination."},
-        {"--fail-on-faults", nullptr, OptionScope::automation, false,
+        {"--fail-on-faults", nullptr, OptionScope::automationAndBatch, false,
          "Exit with 5 when the analysis or the extra checks found a fault (after writing both reports)."},
-        {"--hang-limit", "S", OptionScope::automation, false,
+        {"--hang-limit", "S", OptionScope::automationAndBatch, false,
          "End the run with 7 when it shows no progress for S seconds (default 300)."},
+
+        {"--auto-all", nullptr, OptionScope::batch, true,
+         "Examine every plug-in class of each PATH (a .vst3 file or bundle, or a folder searched with its "
+         "sub-folders), each in an automation run of its own with its reports in a folder of its own below "
+         "--out, and write summary.json, junit.xml and index.html there as the runs end. Ends with the "
+         "highest exit code of its runs, 0 when all passed."},
+        {"--merge-reports", nullptr, OptionScope::batch, true,
+         "Merge the summaries of each DIR (the batch folders of the shards of one collection) into one "
+         "summary.json, junit.xml and index.html in --out; ends like a batch over all their runs."},
+        {"--jobs", "N", OptionScope::batch, false,
+         "How many runs at once, a whole number of at least 1 (default: the number of cores)."},
+        {"--shard", "K/N", OptionScope::batch, false,
+         "Examine only the plug-ins at positions K, K+N, K+2N... (1 <= K <= N) of the collection sorted by "
+         "file path and class index, for a CI matrix of N machines."},
 
         {supervisedOption, nullptr, OptionScope::internal, false, "The watched copy of an automation run."},
         {crashMarkerOption, "FILE", OptionScope::internal, false,
@@ -50,6 +64,11 @@ const std::vector<ProgramOption>& programOptions()
         {describeOption, "PATH", OptionScope::internal, false, "The child that reads a plug-in file."},
     };
     return options;
+}
+
+bool batchReads(const ProgramOption& option)
+{
+    return option.scope == OptionScope::automationAndBatch || option.scope == OptionScope::batch;
 }
 
 const ProgramOption* findProgramOption(const juce::String& name)

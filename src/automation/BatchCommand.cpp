@@ -120,9 +120,9 @@ int mergeReports(const BatchOptions& options)
 }
 } // namespace
 
-int runBatchCommand(const juce::StringArray& arguments, const juce::File& program)
+int runBatchCommand(const BatchCommandLine& commandLine, const juce::File& program)
 {
-    const auto options = parseBatchOptions(arguments, juce::File::getCurrentWorkingDirectory(),
+    const auto options = parseBatchOptions(commandLine, juce::File::getCurrentWorkingDirectory(),
                                            juce::SystemStats::getNumCpus());
     if (options.problem.isNotEmpty())
         return complain(options.problem);

@@ -1,4 +1,6 @@
 #pragma once
+#include "automation/BatchOptions.h"
+
 #include <juce_core/juce_core.h>
 
 /** The batch commands, run from main() without a window:
@@ -6,7 +8,8 @@
       [--no-screenshots] [--fail-on-faults]`: examines every plug-in class found, each in a supervised
       automation run of `program`, and writes summary.json, junit.xml and index.html into DIR as runs end;
     - `--merge-reports DIR... --out DIR`: merges the summaries of earlier batches (the shards of a
-   collection). Progress goes to standard output, problems to standard error. Returns the exit code: 2 for a
-   command line or an input that cannot be used (before any run), else 0 when every run passed, or the highest
-   exit code of the runs. */
-int runBatchCommand(const juce::StringArray& arguments, const juce::File& program);
+      collection).
+    The command line has passed the option table's checks. Progress goes to standard output, problems to
+    standard error. Returns the exit code: 2 for a value or an input that cannot be used (before any run),
+    else 0 when every run passed, or the highest exit code of the runs. */
+int runBatchCommand(const BatchCommandLine& commandLine, const juce::File& program);

@@ -1,6 +1,5 @@
 #include "automation/BatchOptions.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -35,109 +34,66 @@ juce::String readShard(BatchOptions& options, const juce::String& value)
     options.shardCount = n;
     return {};
 }
-} // namespace
 
-const std::vector<BatchOptionSpec>& batchOptionTable()
+// What one option means for the batch: "" or what is wrong with its value.
+juce::String applyOption(BatchOptions& options, const juce::String& name, const juce::String& value)
 {
-    static const std::vector<BatchOptionSpec> table{
-        {"--auto-all", false,
-         [](BatchOptions& o, const juce::String&)
-         {
-             o.mode = BatchOptions::examineAll;
-             return juce::String();
-         }},
-        {"--merge-reports", false,
-         [](BatchOptions& o, const juce::String&)
-         {
-             o.mode = BatchOptions::mergeReports;
-             return juce::String();
-         }},
-        {"--out", true,
-         [](BatchOptions& o, const juce::String& v)
-         {
-             o.outFolder = o.workingFolder.getChildFile(v);
-             return juce::String();
-         }},
-        {"--jobs", true,
-         [](BatchOptions& o, const juce::String& v)
-         {
-             return readCount(v, o.jobs) && o.jobs >= 1
-                        ? juce::String()
-                        : "--jobs needs a whole number of at least 1, not \"" + v + "\"";
-         }},
-        {"--shard", true, readShard},
-        {"--seconds", true,
-         [](BatchOptions& o, const juce::String& v)
-         {
-             o.seconds = v;
-             return isSeconds(v) ? juce::String()
-                                 : "--seconds needs a number of seconds of at least 0, not \"" + v + "\"";
-         }},
-        {"--driver", true,
-         [](BatchOptions& o, const juce::String& v)
-         {
-             o.driverName = v;
-             return juce::String();
-         }},
-        {"--hang-limit", true,
-         [](BatchOptions& o, const juce::String& v)
-         {
-             o.hangLimit = v;
-             return isSeconds(v) && v.getDoubleValue() > 0.0
-                        ? juce::String()
-                        : "--hang-limit needs a number of seconds above 0, not \"" + v + "\"";
-         }},
-        {"--no-screenshots", false,
-         [](BatchOptions& o, const juce::String&)
-         {
-             o.screenshotsWanted = false;
-             return juce::String();
-         }},
-        {"--fail-on-faults", false,
-         [](BatchOptions& o, const juce::String&)
-         {
-             o.failOnFaults = true;
-             return juce::String();
-         }},
-    };
-    return table;
+    if (name == "--auto-all" || name == "--merge-reports")
+    {
+        const auto mode = name == "--auto-all" ? BatchOptions::examineAll : BatchOptions::mergeReports;
+        if (options.mode != BatchOptions::none && options.mode != mode)
+            return "--auto-all and --merge-reports cannot be used together";
+        options.mode = mode;
+    }
+    else if (name == "--out")
+        options.outFolder = options.workingFolder.getChildFile(value);
+    else if (name == "--jobs")
+    {
+        if (!readCount(value, options.jobs) || options.jobs < 1)
+            return "--jobs needs a whole number of at least 1, not \"" + value + "\"";
+    }
+    else if (name == "--shard")
+        return readShard(options, value);
+    else if (name == "--seconds")
+    {
+        options.seconds = value;
+        if (!isSeconds(value))
+            return "--seconds needs a number of seconds of at least 0, not \"" + value + "\"";
+    }
+    else if (name == "--driver")
+        options.driverName = value;
+    else if (name == "--hang-limit")
+    {
+        options.hangLimit = value;
+        if (!isSeconds(value) || value.getDoubleValue() <= 0.0)
+            return "--hang-limit needs a number of seconds above 0, not \"" + value + "\"";
+    }
+    else if (name == "--no-screenshots")
+        options.screenshotsWanted = false;
+    else if (name == "--fail-on-faults")
+        options.failOnFaults = true;
+    return {};
 }
+} // namespace
 
 bool isBatchCommand(const juce::StringArray& arguments)
 {
     return arguments.contains("--auto-all") || arguments.contains("--merge-reports");
 }
 
-BatchOptions parseBatchOptions(const juce::StringArray& arguments, const juce::File& workingFolder,
+BatchOptions parseBatchOptions(const BatchCommandLine& commandLine, const juce::File& workingFolder,
                                int numberOfCores)
 {
     BatchOptions options;
     options.workingFolder = workingFolder;
     options.outFolder = workingFolder.getChildFile("auto_out");
-    const auto& table = batchOptionTable();
 
-    for (int i = 0; i < arguments.size() && options.problem.isEmpty(); ++i)
-    {
-        const auto& argument = arguments[i];
-        if (!argument.startsWith("--"))
-        {
-            options.paths.add(workingFolder.getChildFile(argument));
-            continue;
-        }
+    for (const auto& path : commandLine.paths)
+        options.paths.add(workingFolder.getChildFile(path));
+    for (const auto& [name, value] : commandLine.options)
+        if (options.problem.isEmpty())
+            options.problem = applyOption(options, name, value);
 
-        const auto spec = std::find_if(table.begin(), table.end(),
-                                       [&](const BatchOptionSpec& s) { return argument == s.name; });
-        if (spec == table.end())
-            options.problem = "unknown option " + argument;
-        else if (spec->takesValue && i + 1 >= arguments.size())
-            options.problem = argument + " needs a value";
-        else
-            options.problem = spec->apply(options, spec->takesValue ? arguments[++i] : juce::String());
-    }
-
-    if (options.problem.isEmpty() && arguments.contains("--auto-all") &&
-        arguments.contains("--merge-reports"))
-        options.problem = "--auto-all and --merge-reports cannot be used together";
     if (options.problem.isEmpty() && options.paths.isEmpty())
         options.problem = options.mode == BatchOptions::mergeReports
                               ? "--merge-reports needs the folders to merge"

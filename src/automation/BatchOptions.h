@@ -1,7 +1,7 @@
 #pragma once
 #include <juce_core/juce_core.h>
 
-#include <functional>
+#include <utility>
 #include <vector>
 
 /** The options of a batch command: `--auto-all PATH...` (examine every plug-in found) or `--merge-reports
@@ -33,23 +33,18 @@ struct BatchOptions
     juce::String problem;
 };
 
-/** One option of a batch command: its name, whether the next argument is its value, and how it is applied
-    (returns "" or what is wrong with the value). The table is the one place that knows the batch options. */
-struct BatchOptionSpec
+/** A batch command line as the program's option table read it (the table says which options exist and which
+    take a value, and has checked them before the batch starts). */
+struct BatchCommandLine
 {
-    const char* name;
-    bool takesValue;
-    std::function<juce::String(BatchOptions&, const juce::String& value)> apply;
+    std::vector<std::pair<juce::String, juce::String>> options; // name and value ("" for a switch), in order
+    juce::StringArray paths;                                    // the plain arguments
 };
-
-/** Every option a batch command accepts. */
-const std::vector<BatchOptionSpec>& batchOptionTable();
 
 /** True for a command line that asks for a batch command ("--auto-all" or "--merge-reports" anywhere). */
 bool isBatchCommand(const juce::StringArray& arguments);
 
-/** Reads a batch command line. Options are matched exactly; every argument that is not an option or an
-    option's value is a path (relative ones are taken from `workingFolder`). An unknown option, a missing
-   value, a value out of range or a command without paths sets `problem`. */
-BatchOptions parseBatchOptions(const juce::StringArray& arguments, const juce::File& workingFolder,
+/** Reads what the options of a batch command line mean. Relative paths are taken from `workingFolder`. A
+    value out of range, both commands at once or a command without paths sets `problem`. */
+BatchOptions parseBatchOptions(const BatchCommandLine& commandLine, const juce::File& workingFolder,
                                int numberOfCores);

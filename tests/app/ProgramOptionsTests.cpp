@@ -2,6 +2,7 @@
 #include "app/HelpText.h"
 #include "app/ProgramOptions.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -58,6 +59,18 @@ TEST(ProgramOptions, CommandLinesAreAnsweredBeforeTheProgramStarts)
         {"--lang", std::nullopt, "", "\"--lang\" needs a value (en|ja) (ignored)"},
         {"--sise 800x600", std::nullopt, "", "did you mean \"--size\"?"},
         {"--out /tmp/x /tmp/A.vst3", std::nullopt, "", "\"--out\" belongs to automation runs (--auto)"},
+        {"--jobs 2 /tmp/A.vst3", std::nullopt, "",
+         "\"--jobs\" belongs to batches (--auto-all, --merge-reports)"},
+
+        // Batches are checked by the same table: they read their own options and those they hand on.
+        {"--auto-all /tmp/c --no-screenshot", 2, "", "did you mean \"--no-screenshots\"?"},
+        {"--auto-all /tmp/c --out", 2, "", "\"--out\" needs a value (DIR)"},
+        {"--auto-all /tmp/c --shard --jobs 2", 2, "", "\"--shard\" needs a value (K/N)"},
+        {"--auto-all /tmp/c --tag x", 2, "",
+         "\"--tag\" is not read by batches (--auto-all, --merge-reports)"},
+        {"--merge-reports /tmp/s --lang ja", 2, "", "\"--lang\" is not read by batches"},
+        {"--auto /tmp/A.vst3 --shard 1/2", 2, "", "\"--shard\" belongs to batches"},
+        {"--auto-all /tmp/c --help", 0, "Options of batches:", ""},
 
         // Well-formed command lines pass without a word; values may look like anything but an option.
         {"", std::nullopt, "", ""},
@@ -66,6 +79,10 @@ TEST(ProgramOptions, CommandLinesAreAnsweredBeforeTheProgramStarts)
          "--fail-on-faults --hang-limit 30 --lang ja --size 800x600",
          std::nullopt, "", ""},
         {"--supervised --auto /tmp/A.vst3 --index -1", std::nullopt, "", ""},
+        {"--auto-all /tmp/c d --out o --jobs 3 --shard 2/4 --seconds 0 --driver jack --hang-limit 5 "
+         "--no-screenshots --fail-on-faults",
+         std::nullopt, "", ""},
+        {"--merge-reports s1 s2 --out m", std::nullopt, "", ""},
     };
 
     for (const auto& c : cases)
@@ -120,6 +137,25 @@ TEST(ProgramOptions, HelpListsEveryOptionButTheInternalOnesAndEveryExitCode)
 
     for (const auto& line : lines)
         EXPECT_LE(line.length(), 100) << line;
+
+    // Under batches: their own options as rows, then the automation options they read too, by name.
+    const auto batches = help.fromFirstOccurrenceOf("\nOptions of batches:\n", false, false)
+                             .upToFirstOccurrenceOf("\n\n", false, false);
+    const auto rows =
+        juce::StringArray::fromLines(batches.upToFirstOccurrenceOf("Batches also read", false, false));
+    const auto readToo = juce::StringArray::fromTokens(
+        batches.fromFirstOccurrenceOf("Batches also read", false, false), " ,()\n", "");
+    for (const auto& option : programOptions())
+    {
+        const juce::String name(option.name);
+        const bool row = std::any_of(rows.begin(), rows.end(),
+                                     [&](const auto& line) { return line.startsWith("  " + name + " "); });
+        EXPECT_EQ(row, option.scope == OptionScope::batch) << name;
+        EXPECT_EQ(readToo.contains(name), option.scope == OptionScope::automationAndBatch) << name;
+    }
+    for (const char* name : {"--auto-all", "--merge-reports", "--jobs", "--shard", "--out",
+                             "--no-screenshots", "--fail-on-faults"})
+        EXPECT_TRUE(batchReads(*findProgramOption(name))) << name;
 }
 
 TEST(ProgramOptions, ManualPageSectionsComeFromTheSameTable)
@@ -131,6 +167,20 @@ TEST(ProgramOptions, ManualPageSectionsComeFromTheSameTable)
             << option.name;
     EXPECT_TRUE(options.contains(".BI \"\\-\\-out \" DIR\n"));
     EXPECT_TRUE(options.contains(".B \\-h, \\-\\-help\n"));
+
+    const auto batches = options.fromFirstOccurrenceOf(".SS Options of batches\n", false, false);
+    const auto rows = batches.upToFirstOccurrenceOf(".PP\n", false, false);
+    const auto readToo =
+        juce::StringArray::fromTokens(batches.fromFirstOccurrenceOf(".PP\n", false, false), " ,()\n", "");
+    for (const auto& option : programOptions())
+    {
+        const auto name = juce::String(option.name).replace("-", "\\-");
+        EXPECT_EQ(rows.contains(".B " + name + "\n") || rows.contains(".BI \"" + name + " \""),
+                  option.scope == OptionScope::batch)
+            << option.name;
+        EXPECT_EQ(readToo.contains(option.name), option.scope == OptionScope::automationAndBatch)
+            << option.name;
+    }
 
     const auto status = manualExitStatus();
     for (const auto& exit : automationExitCodes())

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "automation/BatchOptions.h"
 #include "automation/BatchPlan.h"
 #include "automation/BatchRunner.h"
@@ -5,15 +6,16 @@
 
 #include <gtest/gtest.h>
 
-// The batch's command line, its list of examinations (names, shards) and how one run's report becomes its
-// summary record; the end-to-end tests run the real thing.
+// What the batch's command line means (the option table's checks have their own tests), its list of
+// examinations (names, shards) and how one run's report becomes its summary record; the end-to-end tests run
+// the real thing.
 namespace
 {
 const juce::File work("/work/folder");
 
 BatchOptions parse(const char* arguments)
 {
-    return parseBatchOptions(juce::StringArray::fromTokens(arguments, " ", ""), work, 8);
+    return parseBatchOptions(batchCommandLine(juce::StringArray::fromTokens(arguments, " ", "")), work, 8);
 }
 
 juce::StringArray names(const std::vector<BatchItem>& items)
@@ -49,8 +51,6 @@ TEST(BatchOptions, ValuesAndClearErrors)
         {"--auto-all a --shard /2", "not \"/2\""},
         {"--auto-all a --seconds -1", "--seconds needs a number of seconds of at least 0"},
         {"--auto-all a --hang-limit 0", "--hang-limit needs a number of seconds above 0"},
-        {"--auto-all a --out", "--out needs a value"},
-        {"--auto-all a --no-screenshot", "unknown option --no-screenshot"},
         {"--auto-all a --merge-reports b", "cannot be used together"},
     };
     for (const auto& c : cases)
