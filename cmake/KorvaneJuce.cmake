@@ -18,6 +18,11 @@ target_link_libraries(korvane_juce
     PUBLIC
         juce::juce_recommended_config_flags)
 
+# The response measurement's FFT is juce::dsp::FFT. Only the module's translation unit is added: linking
+# juce::juce_dsp would also add its module definition to the compile line of every other module, and so
+# compile all of JUCE again.
+target_sources(korvane_juce PRIVATE "${JUCE_MODULES_DIR}/juce_dsp/juce_dsp.cpp")
+
 set(KORVANE_JUCE_DEFINITIONS
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_VST=0

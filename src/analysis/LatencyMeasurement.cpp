@@ -9,28 +9,6 @@
 
 namespace
 {
-int mainBusChannels(const juce::AudioProcessor& instance, bool isInput)
-{
-    const auto* bus = instance.getBus(isInput, 0);
-    return bus != nullptr && bus->isEnabled() ? bus->getNumberOfChannels() : 0;
-}
-
-void applyMainLayouts(juce::AudioPluginInstance& instance, const juce::AudioChannelSet& inSet,
-                      const juce::AudioChannelSet& outSet)
-{
-    const auto current = instance.getBusesLayout();
-    auto wanted = current;
-
-    if (!wanted.inputBuses.isEmpty() && !inSet.isDisabled())
-        wanted.inputBuses.getReference(0) = inSet;
-
-    if (!wanted.outputBuses.isEmpty() && !outSet.isDisabled())
-        wanted.outputBuses.getReference(0) = outSet;
-
-    if (wanted != current)
-        instance.setBusesLayout(wanted); // a refusal leaves the plug-in's own layout, which is measured then
-}
-
 /** Follows the output of the main bus, block by block, into `envelope` (one value per sample: the loudest
     main output channel). Returns the loudest value seen; non-finite samples are not counted as sound. */
 float followOutput(juce::AudioPluginInstance& instance, int blockSize, int mainIn, int mainOut,

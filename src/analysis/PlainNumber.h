@@ -12,3 +12,11 @@ inline juce::String plainNumber(double value)
     std::snprintf(text, sizeof(text), "%g", value);
     return text;
 }
+
+/** A number in a printf format of one double ("%.2f kHz"). */
+inline juce::String printedNumber(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    return text;
+}

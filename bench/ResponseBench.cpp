@@ -1,0 +1,83 @@
+// The Response tab's measurement, whole, for the Gain fixture, ZamComp, ZamEQ2 and ZamVerb: every slice back
+// to back on a fresh instance (made as the program makes it, 48000 Hz), with the time of each part and the
+// slowest single slice (the longest the message loop can be held by the measurement). Wall-clock times.
+#include "BenchProgram.h"
+
+#include "response/ResponseMeasurement.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace
+{
+juce::File bundleNamed(const std::string& name)
+{
+    if (name.rfind("Zam", 0) == 0)
+        return juce::File("/usr/lib/vst3/" + name + ".vst3");
+
+    return juce::File(KORVANE_FIXTURE_DIR).getChildFile("Fixture" + juce::String(name) + ".vst3");
+}
+
+void wholeMeasurement(benchmark::State& state, const std::string& bundle)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    benchFormats().getFormat(0)->findAllTypesForFile(found, bundleNamed(bundle).getFullPathName());
+
+    if (found.isEmpty())
+    {
+        state.SkipWithError(("cannot load " + bundle).c_str());
+        return;
+    }
+
+    std::map<std::string, double> partMs;
+    double slowestSliceMs = 0.0;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> released;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::String error;
+        auto instance = benchFormats().createPluginInstance(*found[0], 48000.0, 256, error);
+        state.ResumeTiming();
+
+        ResponseMeasurement measurement(std::move(instance), 48000.0,
+                                        [&](std::unique_ptr<juce::AudioPluginInstance> done)
+                                        { released.push_back(std::move(done)); });
+
+        while (!measurement.finished())
+        {
+            const auto part = measurement.currentLabel().toStdString();
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            measurement.step();
+            const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+            partMs[part] += elapsed / (double)state.max_iterations;
+            slowestSliceMs = std::max(slowestSliceMs, elapsed);
+        }
+
+        state.PauseTiming();
+        released.clear();
+        state.ResumeTiming();
+    }
+
+    for (const auto& [part, ms] : partMs)
+        if (!part.empty())
+            state.counters[part + " ms"] = ms;
+
+    state.counters["slowest slice ms"] = slowestSliceMs;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarkProgram(argc, argv,
+                               []
+                               {
+                                   for (const std::string bundle : {"Gain", "ZamComp", "ZamEQ2", "ZamVerb"})
+                                       benchmark::RegisterBenchmark(("response/" + bundle).c_str(),
+                                                                    wholeMeasurement, bundle)
+                                           ->Unit(benchmark::kMillisecond)
+                                           ->UseRealTime()
+                                           ->Iterations(3);
+                               });
+}
