@@ -15,7 +15,9 @@ namespace
 {
 constexpr int timerHz = 10;
 
-// Phase numbers; a successful run goes 0, 1, 2, 3, 6, 5, 4.
+constexpr double responseLimitSeconds = 120.0;
+
+// Phase numbers; a successful run goes 0, 1, 2, 3, 6, 5, 7, 4.
 enum Phase
 {
     startPhaseNumber = 0,
@@ -24,7 +26,8 @@ enum Phase
     tabsPhaseNumber = 3,
     reportPhaseNumber = 4,
     sourcesPhaseNumber = 5,
-    matrixPhaseNumber = 6
+    matrixPhaseNumber = 6,
+    responsePhaseNumber = 7
 };
 
 void tellUser(const juce::String& text)
@@ -96,6 +99,9 @@ void Automation::timerCallback()
         break;
     case sourcesPhaseNumber:
         sourcesPhase(*session, now, elapsed);
+        break;
+    case responsePhaseNumber:
+        responsePhase(*session, now, elapsed);
         break;
     default:
         // The checks after the analysis run on instances of their own; the report waits for their verdicts.
@@ -273,7 +279,34 @@ void Automation::sourcesPhase(SessionComponent& session, double now, double elap
     phaseStart = now;
 
     if (sourceRound > 1)
-        phase = reportPhaseNumber;
+        phase = responsePhaseNumber;
+}
+
+void Automation::responsePhase(SessionComponent& session, double now, double elapsed)
+{
+    // The Response tab measured by itself when the analysis finished; its picture shows the result.
+    auto& panel = session.getResponsePanel();
+    const bool measured = !panel.isMeasuring() && panel.getResult() != nullptr;
+
+    if (!measured && elapsed < responseLimitSeconds)
+        return;
+
+    if (!responseShownAt.has_value())
+    {
+        session.getTabs().setCurrentTabIndex(4, true);
+        responseShownAt = now;
+        return;
+    }
+
+    if (now - *responseShownAt < 0.5)
+        return;
+
+    if (!measured)
+        tellUser("the response measurement did not finish within " + juce::String(responseLimitSeconds) +
+                 " s");
+
+    screenshot("tab4");
+    phase = reportPhaseNumber;
 }
 
 void Automation::reportPhase(SessionComponent& session)
@@ -285,6 +318,8 @@ void Automation::reportPhase(SessionComponent& session)
 
     if (session.getExtraChecks() != nullptr)
         report.extraChecks = &session.getExtraChecks()->getChecks();
+
+    report.response = session.getResponsePanel().getResult();
 
     const bool faults = (report.probe != nullptr && !probeFaults(*report.probe).isEmpty()) ||
                         (report.extraChecks != nullptr && report.extraChecks->faultCount() > 0);

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 class SessionComponent;
 
@@ -44,6 +45,7 @@ private:
     void tabsPhase(SessionComponent& session, double now, double elapsed);
     void matrixPhase(SessionComponent& session, double now, double elapsed);
     void sourcesPhase(SessionComponent& session, double now, double elapsed);
+    void responsePhase(SessionComponent& session, double now, double elapsed);
     void reportPhase(SessionComponent& session);
 
     void screenshot(const juce::String& name);
@@ -62,6 +64,7 @@ private:
     int phase = 0;
     int tabCounter = 0;
     int sourceRound = 0;
+    std::optional<double> responseShownAt; // when the Response tab was brought to the front
     bool started = false;
     bool testStarted = false;
     bool driverDone = false;

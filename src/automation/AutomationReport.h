@@ -7,6 +7,7 @@
 
 class ExtraChecks;
 class PluginProbe;
+struct ResponseResult;
 
 /** Everything an automation run reports, gathered once at its end. report.txt and report.json are both
     written from this one record (ReportText, ReportJson), so they always agree; a new figure is a new field
@@ -37,6 +38,7 @@ struct AutomationReport
 
     const PluginProbe* probe = nullptr;       // the finished analysis; null when the run never got one
     const ExtraChecks* extraChecks = nullptr; // the finished checks after the analysis; null without them
+    const ResponseResult* response = nullptr; // the Response tab's last measurement; null without one
     bool hasSession = false;                  // a session page existed (the fields below are meaningful)
 
     juce::String driverName; // "--driver", empty when not given

@@ -2,43 +2,20 @@
 
 #include "analysis/ExtraChecks.h"
 #include "analysis/InfoReport.h"
+#include "analysis/JsonObject.h"
 #include "analysis/PluginProbe.h"
 #include "automation/ProbeFaults.h"
 #include "channels/FormatCatalogue.h"
 #include "channels/SpeakerSlots.h"
+#include "response/ResponseExport.h"
 
 #include <cmath>
 
 namespace
 {
-// A JSON object built field by field; `set` returns the builder so fields line up one per line.
-class Object
-{
-public:
-    Object& set(const char* name, const juce::var& value)
-    {
-        object->setProperty(name, value);
-        return *this;
-    }
-
-    operator juce::var() const { return juce::var(object.get()); }
-
-private:
-    juce::DynamicObject::Ptr object = new juce::DynamicObject();
-};
-
-template <typename Items, typename Convert>
-juce::var arrayOf(const Items& items, Convert convert)
-{
-    juce::Array<juce::var> array;
-    for (const auto& item : items)
-        array.add(convert(item));
-    return array;
-}
-
 juce::var strings(const juce::StringArray& texts)
 {
-    return arrayOf(texts, [](const juce::String& text) { return juce::var(text); });
+    return jsonArrayOf(texts, [](const juce::String& text) { return juce::var(text); });
 }
 
 const char* kindName(int kind)
@@ -61,7 +38,7 @@ const char* kindName(int kind)
 juce::var pluginOf(const PluginProbe& p)
 {
     const auto& d = p.description;
-    return Object()
+    return JsonObject()
         .set("name", d.name)
         .set("descriptiveName", d.descriptiveName)
         .set("manufacturer", d.manufacturerName)
@@ -89,54 +66,54 @@ juce::var pluginOf(const PluginProbe& p)
 
 juce::var busesOf(const PluginProbe& p)
 {
-    return arrayOf(p.buses,
-                   [](const BusInfo& b) -> juce::var
-                   {
-                       return Object()
-                           .set("direction", b.isInput ? "in" : "out")
-                           .set("index", b.index)
-                           .set("main", b.isMain)
-                           .set("name", b.name)
-                           .set("enabledByDefault", b.enabled)
-                           .set("defaultFormat", b.enabled ? formatNameOf(b.defaultSet) : "(off)")
-                           .set("defaultChannels", b.defaultSet.size())
-                           .set("maxChannels", b.maxChannels)
-                           .set("supportedCounts", b.supportedCounts);
-                   });
+    return jsonArrayOf(p.buses,
+                       [](const BusInfo& b) -> juce::var
+                       {
+                           return JsonObject()
+                               .set("direction", b.isInput ? "in" : "out")
+                               .set("index", b.index)
+                               .set("main", b.isMain)
+                               .set("name", b.name)
+                               .set("enabledByDefault", b.enabled)
+                               .set("defaultFormat", b.enabled ? formatNameOf(b.defaultSet) : "(off)")
+                               .set("defaultChannels", b.defaultSet.size())
+                               .set("maxChannels", b.maxChannels)
+                               .set("supportedCounts", b.supportedCounts);
+                       });
 }
 
 // The first bad sample's place, as the noise test wrote it after the failure phrase; empty for a pass.
 juce::var resultsOf(const std::vector<ProbeResult>& results, const char* valueName)
 {
-    return arrayOf(results,
-                   [valueName](const ProbeResult& r) -> juce::var
-                   {
-                       return Object()
-                           .set(valueName, r.value)
-                           .set("ok", r.ok)
-                           .set("verdict", r.ok ? "passed" : "failed")
-                           .set("prepareMs", r.prepareMs)
-                           .set("processAvgMicros", r.processAvgMicros)
-                           .set("processMaxMicros", r.processMaxMicros)
-                           .set("latencySamples", r.latencySamples)
-                           .set("detail", r.text);
-                   });
+    return jsonArrayOf(results,
+                       [valueName](const ProbeResult& r) -> juce::var
+                       {
+                           return JsonObject()
+                               .set(valueName, r.value)
+                               .set("ok", r.ok)
+                               .set("verdict", r.ok ? "passed" : "failed")
+                               .set("prepareMs", r.prepareMs)
+                               .set("processAvgMicros", r.processAvgMicros)
+                               .set("processMaxMicros", r.processMaxMicros)
+                               .set("latencySamples", r.latencySamples)
+                               .set("detail", r.text);
+                       });
 }
 
 juce::var layoutsOf(const PluginProbe& p)
 {
-    return arrayOf(p.layoutResults,
-                   [](const LayoutResult& r) -> juce::var
-                   {
-                       return Object()
-                           .set("name", r.name)
-                           .set("category", r.category)
-                           .set("channels", r.channels.size())
-                           .set("inOut", r.inOutOk)
-                           .set("inOnly", r.inOnlyOk)
-                           .set("outOnly", r.outOnlyOk)
-                           .set("labels", strings(speakerLabelsOf(r.channels)));
-                   });
+    return jsonArrayOf(p.layoutResults,
+                       [](const LayoutResult& r) -> juce::var
+                       {
+                           return JsonObject()
+                               .set("name", r.name)
+                               .set("category", r.category)
+                               .set("channels", r.channels.size())
+                               .set("inOut", r.inOutOk)
+                               .set("inOnly", r.inOnlyOk)
+                               .set("outOnly", r.outOnlyOk)
+                               .set("labels", strings(speakerLabelsOf(r.channels)));
+                       });
 }
 
 juce::var matrixOf(const PluginProbe& p)
@@ -145,30 +122,30 @@ juce::var matrixOf(const PluginProbe& p)
     for (const auto& format : p.matrixFormats)
         names.add(format.name);
 
-    return Object()
+    return JsonObject()
         .set("formats", strings(names))
         .set("accepted",
-             arrayOf(p.matrix, [](const std::vector<bool>& row)
-                     { return arrayOf(row, [](bool accepted) { return juce::var(accepted); }); }));
+             jsonArrayOf(p.matrix, [](const std::vector<bool>& row)
+                         { return jsonArrayOf(row, [](bool accepted) { return juce::var(accepted); }); }));
 }
 
 juce::var analysisOf(const PluginProbe& p)
 {
     const auto faults = probeFaults(p);
-    return Object()
-        .set("info", arrayOf(buildInfoRows(p, true, false),
-                             [](const InfoRow& row) -> juce::var {
-                                 return Object()
-                                     .set("key", row.key)
-                                     .set("value", row.value)
-                                     .set("kind", kindName(row.kind));
-                             }))
+    return JsonObject()
+        .set("info", jsonArrayOf(buildInfoRows(p, true, false),
+                                 [](const InfoRow& row) -> juce::var {
+                                     return JsonObject()
+                                         .set("key", row.key)
+                                         .set("value", row.value)
+                                         .set("kind", kindName(row.kind));
+                                 }))
         .set("buses", busesOf(p))
         .set("sampleRates", resultsOf(p.rateResults, "sampleRate"))
         .set("blockSizes", resultsOf(p.blockSizeResults, "blockSize"))
         .set("reprepare",
-             Object().set("ran", p.reprepareRan).set("ok", p.reprepareOk).set("detail", p.reprepareText))
-        .set("doublePrecision", Object()
+             JsonObject().set("ran", p.reprepareRan).set("ok", p.reprepareOk).set("detail", p.reprepareText))
+        .set("doublePrecision", JsonObject()
                                     .set("reported", p.reportsDoublePrecision)
                                     .set("tested", p.doubleTested)
                                     .set("ok", p.doubleOk)
@@ -183,28 +160,28 @@ juce::var analysisOf(const PluginProbe& p)
 // The verdicts of the checks after the analysis; a failed one is a fault, a warning is not.
 juce::var extraChecksOf(const ExtraChecks& checks)
 {
-    return Object()
+    return JsonObject()
         .set("faults", checks.faultCount())
-        .set("results", arrayOf(checks.results,
-                                [](const ExtraCheckResult& r) -> juce::var
-                                {
-                                    return Object()
-                                        .set("name", r.name)
-                                        .set("kind", kindName(r.kind))
-                                        .set("phrase", r.phrase)
-                                        .set("detail", r.detail);
-                                }));
+        .set("results", jsonArrayOf(checks.results,
+                                    [](const ExtraCheckResult& r) -> juce::var
+                                    {
+                                        return JsonObject()
+                                            .set("name", r.name)
+                                            .set("kind", kindName(r.kind))
+                                            .set("phrase", r.phrase)
+                                            .set("detail", r.detail);
+                                    }));
 }
 
 juce::var engineOf(const AutomationReport& r)
 {
     const auto& p = r.ports;
-    return Object()
+    return JsonObject()
         .set("sampleRate", r.engine.sampleRate)
         .set("blockSize", r.engine.blockSize)
         .set("blocksProcessed", r.engine.blocksProcessed)
         .set("prepareMs", r.engine.prepareMs)
-        .set("ports", Object()
+        .set("ports", JsonObject()
                           .set("source", p.numSources)
                           .set("vstIn", p.numVstIn)
                           .set("vstOut", p.numVstOut)
@@ -215,9 +192,9 @@ juce::var engineOf(const AutomationReport& r)
 juce::var latencyOf(const AutomationReport& r)
 {
     const auto& l = r.latency;
-    return Object()
+    return JsonObject()
         .set("reportedSamples", r.reportedLatencySamples)
-        .set("measured", Object()
+        .set("measured", JsonObject()
                              .set("ok", l.ok)
                              .set("samples", l.measuredSamples)
                              .set("peakSamples", l.peakSamples)
@@ -231,7 +208,7 @@ double rounded(double value)
 
 juce::var performanceOf(const PerfStats& s)
 {
-    return Object()
+    return JsonObject()
         .set("cpuAvgPercent", rounded(s.cpuAvgPercent))
         .set("cpuMaxPercent", rounded(s.cpuMaxPercent))
         .set("callbackAvgPercent", rounded(s.callbackAvgPercent))
@@ -245,7 +222,7 @@ juce::var performanceOf(const PerfStats& s)
 
 juce::var buildReportJson(const AutomationReport& report)
 {
-    Object root;
+    JsonObject root;
     root.set("korvaneVersion", JUCE_APPLICATION_VERSION_STRING)
         .set("target", report.target)
         .set("exitCode", report.exitCode)
@@ -261,10 +238,13 @@ juce::var buildReportJson(const AutomationReport& report)
     if (report.extraChecks != nullptr)
         root.set("extraChecks", extraChecksOf(*report.extraChecks));
 
+    if (report.response != nullptr)
+        root.set("response", ResponseExport::reportJson(*report.response));
+
     if (report.hasSession && report.failure.isEmpty())
     {
         if (report.driverName.isNotEmpty())
-            root.set("driver", Object()
+            root.set("driver", JsonObject()
                                    .set("requested", report.driverName)
                                    .set("selected", report.driverSelected)
                                    .set("deviceOpen", report.driverDeviceOpen));
@@ -274,7 +254,7 @@ juce::var buildReportJson(const AutomationReport& report)
         root.set("engine", engineOf(report))
             .set("latency", latencyOf(report))
             .set("performance", performanceOf(report.performance));
-        root.set("timing", Object()
+        root.set("timing", JsonObject()
                                .set("readySeconds", report.timing.readySeconds)
                                .set("audioTestEndSeconds", report.timing.audioTestEndSeconds)
                                .set("reportSeconds", report.timing.reportSeconds));

@@ -16,9 +16,11 @@
 #include "platform/FatalSignalGuard.h"
 #include "platform/FileBrowser.h"
 #include "platform/SystemFolders.h"
+#include "response/ResponseExport.h"
 #include "session/FreshInstanceFactory.h"
 #include "session/LoadConstants.h"
 #include "session/LoadTexts.h"
+#include "session/MeasuringInstances.h"
 #include "session/ProbeDrive.h"
 
 namespace
@@ -88,6 +90,17 @@ void SessionComponent::buildControls()
     tabs.addTab(tr("Channels"), tabColour, &channelsPanel, false);
     tabs.addTab(tr("Audio Test"), tabColour, nullptr, false); // filled when the page becomes ready
     tabs.addTab(tr("Performance"), tabColour, &performancePanel, false);
+
+    responsePanel = std::make_unique<ResponsePanel>(
+        makeMeasuringInstances(*formatManager, description, engine, [this] { return plugin.get(); }),
+        [this] { return engine.sampleRate(); });
+    responsePanel->onSlice = [](const juce::String& label) {
+        FatalSignalGuard::setActivity(label.isEmpty() ? "audio processing"
+                                                      : "response measurement: " + label);
+    };
+    responsePanel->onFinished = [](const ResponseResult& result)
+    { SessionLog::get().log("RESPONSE", ResponseExport::summaryLine(result)); };
+    tabs.addTab(tr("Response"), tabColour, responsePanel.get(), false);
     performancePanel.onMeasureLatency = [this] { measureLatencyNow(); };
     tabs.setCurrentTabIndex(0, false);
 
@@ -316,6 +329,10 @@ void SessionComponent::extraChecksFinished()
     infoList.setRows(std::move(rows));
     extraChecks->getProgressBar().setVisible(false);
     resized();
+
+    // The Response tab measures once by itself when the checks after the analysis are done, so that the two
+    // never share the message thread's turns and a plug-in that crashes in a check is told as crashing there.
+    responsePanel->measure();
 }
 
 void SessionComponent::startAudioTest()

@@ -14,13 +14,14 @@
 #include "performance/PerformancePanel.h"
 #include "platform/LoopTurnCall.h"
 #include "platform/ProcessMemory.h"
+#include "response/ResponsePanel.h"
 #include "session/ExtraChecksPhase.h"
 
 #include <functional>
 #include <memory>
 
 /** The page of one plug-in: loads it, runs its analysis in slices on turns of the message loop (see
-    runAnalysisSlice), shows the results on four tabs and drives the ready state from a 30 Hz timer. Created
+    runAnalysisSlice), shows the results on five tabs and drives the ready state from a 30 Hz timer. Created
    by the main component for one description; going back destroys it (always from a posted call, never inside
    one of its own callbacks). Message thread only. */
 class SessionComponent : public juce::Component, public juce::Timer
@@ -55,6 +56,7 @@ public:
     const juce::Label& getStatusLabel() const { return statusLabel; }
     const juce::Label& getSummaryLabel() const { return summaryLabel; }
     PerformancePanel& getPerformancePanel() { return performancePanel; }
+    ResponsePanel& getResponsePanel() { return *responsePanel; }
     /** The last latency measurement; not ok, with an empty detail, until one was made. */
     const LatencyResult& getLastLatency() const { return lastLatency; }
 
@@ -123,6 +125,8 @@ private:
     KeyValueList infoList;
     ChannelsPanel channelsPanel;
     PerformancePanel performancePanel;
+    std::unique_ptr<ResponsePanel>
+        responsePanel; // measures on instances of its own, taking the main one's state
 
     double loadStartMs = 0.0;
     ProcessMemory memoryBeforeLoad;

@@ -56,9 +56,11 @@ TEST(AutomationEndToEnd, GainRunWritesScreenshotsInOrderAndAgreeingReports)
     keepScreenshots(run, "gain");
     ASSERT_EQ(run.exitCode(), 0) << run.errorText();
 
-    // The eight screenshots, each written after the one before it, then the report.
+    // The nine screenshots, each written after the one before it (the Response tab's after the first eight),
+    // then the report.
     juce::Time previous;
-    for (const char* name : {"start", "tab0", "tab1", "tab2", "tab3", "tab1_matrix", "tab2_in", "tab2_file"})
+    for (const char* name :
+         {"start", "tab0", "tab1", "tab2", "tab3", "tab1_matrix", "tab2_in", "tab2_file", "tab4"})
     {
         const auto png = run.outFolder().getChildFile(juce::String("run1_") + name + ".png");
         ASSERT_TRUE(png.existsAsFile()) << name;
@@ -73,7 +75,7 @@ TEST(AutomationEndToEnd, GainRunWritesScreenshotsInOrderAndAgreeingReports)
     const auto text = run.reportText();
     EXPECT_FALSE(text.contains("an earlier report"));
     EXPECT_FALSE(hasBareLineFeed(text)) << "every line ends with CR LF";
-    EXPECT_EQ(run.outFolder().findChildFiles(juce::File::findFiles, false, "*").size(), 10);
+    EXPECT_EQ(run.outFolder().findChildFiles(juce::File::findFiles, false, "*").size(), 11);
 
     const auto lines = run.reportLines();
     EXPECT_EQ(lines[0], "");
@@ -130,6 +132,20 @@ TEST(AutomationEndToEnd, GainRunWritesScreenshotsInOrderAndAgreeingReports)
                   json["engine"]["ports"]["deviceOut"].toString() + ", device in " +
                   json["engine"]["ports"]["deviceIn"].toString());
     EXPECT_EQ(json["analysis"]["matrix"]["formats"].size(), 23);
+
+    // The Response tab's measurement: 1/12-octave points from 10 Hz, the Gain's -6.02 dB on output 1.
+    const auto& response = json["response"];
+    ASSERT_TRUE(response.isObject());
+    const auto& frequencies = *response["frequencyResponse"]["frequenciesHz"].getArray();
+    ASSERT_EQ(frequencies.size(), 135);
+    EXPECT_EQ((double)frequencies[79], 1000.0);
+    const auto& output1 = response["frequencyResponse"]["channels"][0];
+    EXPECT_EQ(output1["failure"].toString(), "");
+    EXPECT_NEAR((double)output1["magnitudeDb"][79], -6.0206, 0.01);
+    EXPECT_EQ(response["harmonicDistortion"]["levelsDbfs"].size(), 11);
+    EXPECT_EQ(response["dynamics"]["inputDbfs"].size(), 61);
+    EXPECT_NEAR((double)response["dynamics"]["channels"][0]["outputDbfs"][60], -6.0206, 0.01);
+    EXPECT_TRUE(response["dynamics"]["channels"][0]["attackMs"].isVoid());
 }
 
 TEST(AutomationEndToEnd, FaultyPluginFailsOnlyWhenAskedAndBothReportsNameTheFaults)

@@ -27,13 +27,14 @@ juce::StringArray stepLines(const juce::File& logFile)
     return steps;
 }
 
-TEST(SessionPage, HasItsFourTabsInOrderFromTheStart)
+TEST(SessionPage, HasItsFiveTabsInOrderFromTheStart)
 {
     SessionPageFixture session;
     session.open(session.fixture("Gain"));
 
     auto& tabs = session.page->getTabs();
-    EXPECT_EQ(tabs.getTabNames(), juce::StringArray({"Info", "Channels", "Audio Test", "Performance"}));
+    EXPECT_EQ(tabs.getTabNames(),
+              juce::StringArray({"Info", "Channels", "Audio Test", "Performance", "Response"}));
     EXPECT_EQ(tabs.getCurrentTabIndex(), 0);
     EXPECT_EQ(tabs.getTabContentComponent(2), nullptr)
         << "the Audio Test tab is empty until the page is ready";

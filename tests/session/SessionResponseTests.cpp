@@ -1,0 +1,47 @@
+#include "SessionPageFixture.h"
+#include "SessionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+double magnitudeAt1kHz(const ResponseResult& result)
+{
+    const auto& frequencies = result.linear.frequencies;
+    const auto at = std::find(frequencies.begin(), frequencies.end(), 1000.0) - frequencies.begin();
+    return result.linear.channels[0].analysis.curve.magnitudeDb[(size_t)at];
+}
+} // namespace
+
+// The tab measures by itself once the analysis is finished, on an instance that takes the main instance's
+// state: a Level set on the main instance is what the next measurement hears.
+TEST(SessionResponse, MeasuresAfterTheAnalysisAndTakesTheMainInstancesState)
+{
+    SessionPageFixture session;
+    session.open(session.fixture("Editor"));
+    auto& page = *session.page;
+    ASSERT_TRUE(session.waitForInstance());
+    ASSERT_TRUE(pumpUntil([&] { return page.getState() == SessionComponent::ready; }, 120000));
+
+    auto& panel = page.getResponsePanel();
+    ASSERT_TRUE(pumpUntil([&] { return panel.getResult() != nullptr && !panel.isMeasuring(); }, 120000));
+    EXPECT_NEAR(magnitudeAt1kHz(*panel.getResult()), 0.0, 0.05);
+    EXPECT_EQ(page.getTabs().getTabNames()[4], "Response");
+
+    auto main = page.getEngine().plugin();
+    ASSERT_NE(main, nullptr);
+    main->getParameters()[0]->setValueNotifyingHost(0.25f);
+    pumpFor(300); // the engine's blocks carry the change to the processor
+
+    panel.measure();
+    ASSERT_TRUE(panel.isMeasuring());
+    ASSERT_TRUE(pumpUntil([&] { return !panel.isMeasuring(); }, 120000));
+    EXPECT_NEAR(magnitudeAt1kHz(*panel.getResult()), 20.0 * std::log10(0.25), 0.05);
+
+    const auto lines = taggedTexts(SessionPageFixture::logFile(), "RESPONSE");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("measured at 48000 Hz in ")) << lines[0];
+    EXPECT_TRUE(lines[0].contains("frequency response: latency 0 samples")) << lines[0];
+}
