@@ -9,7 +9,8 @@
 
 namespace
 {
-constexpr int blocksPerSlice = 32;
+constexpr int blocksPerSlice = 32; // a part of the progress
+constexpr int blocksPerStep = 8;   // what one step() processes at most
 constexpr double sweepTailSeconds = 0.5;
 constexpr double harmonicSettleSeconds = 0.2;
 constexpr double harmonicWindowSeconds = 0.1;
@@ -69,7 +70,11 @@ ResponseMeasurement::ResponseMeasurement(std::unique_ptr<juce::AudioPluginInstan
         planStepResponse();
     }
 
-    plan.push_back({"", [this] { finish(); }});
+    plan.push_back({"", [this]
+                    {
+                        finish();
+                        return true;
+                    }});
 }
 
 ResponseMeasurement::~ResponseMeasurement()
@@ -82,7 +87,10 @@ bool ResponseMeasurement::step()
     if (!finished())
     {
         const auto started = juce::Time::getMillisecondCounterHiRes();
-        plan[(size_t)slicesDone++].run();
+
+        if (plan[(size_t)slicesDone].run())
+            ++slicesDone;
+
         measured.workSeconds += (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     }
 
@@ -111,11 +119,13 @@ void ResponseMeasurement::restartIfUsed()
         run->restart();
 }
 
-void ResponseMeasurement::processUntil(long long position, const std::function<double(long long)>& signal,
-                                       bool everyInput)
+bool ResponseMeasurement::processTowards(long long position, const std::function<double(long long)>& signal,
+                                         bool everyInput)
 {
-    while (run->position() < position)
+    for (int block = 0; block < blocksPerStep && run->position() < position; ++block)
         run->processBlock(signal, everyInput);
+
+    return run->position() >= position;
 }
 
 void ResponseMeasurement::addSlices(const char* label, long long length,
@@ -124,12 +134,14 @@ void ResponseMeasurement::addSlices(const char* label, long long length,
     const long long perSlice = (long long)blocksPerSlice * ResponseRun::blockSize;
 
     for (long long from = 0; from < length; from += perSlice)
-        plan.push_back({label, [this, from, until = std::min(length, from + perSlice), signal, everyInput]
+        plan.push_back({label, [this, from, until = std::min(length, from + perSlice), signal, everyInput,
+                                begun = false]() mutable
                         {
-                            if (from == 0)
+                            if (from == 0 && !begun)
                                 restartIfUsed();
 
-                            processUntil(until, signal, everyInput);
+                            begun = true;
+                            return processTowards(until, signal, everyInput);
                         }});
 }
 
@@ -145,9 +157,11 @@ void ResponseMeasurement::planLinear()
         linearLabel, (long long)sweep->size() + tail,
         [sweep](long long index) { return index < (long long)sweep->size() ? (*sweep)[(size_t)index] : 0.0; },
         false);
-    plan.push_back({linearLabel, [this, sweep, tail] {
+    plan.push_back({linearLabel, [this, sweep, tail]
+                    {
                         ResponseSections::readSweep(*run, *sweep, instance->getLatencySamples(), tail,
                                                     measured.linear);
+                        return true;
                     }});
 }
 
@@ -172,7 +186,10 @@ void ResponseMeasurement::planHarmonics()
         },
         true);
     plan.push_back({harmonicLabel, [this, segment, settle, window]
-                    { ResponseSections::readHarmonics(*run, segment, settle, window, measured.harmonics); }});
+                    {
+                        ResponseSections::readHarmonics(*run, segment, settle, window, measured.harmonics);
+                        return true;
+                    }});
 }
 
 void ResponseMeasurement::planStaticCurve()
@@ -184,58 +201,59 @@ void ResponseMeasurement::planStaticCurve()
     for (int i = 0; i < staticLevels; ++i)
     {
         dynamics.inputDb.push_back(staticLowestDb + i);
-        plan.push_back(
-            {staticLabel, [this, i, signal, rate]
-             {
-                 auto& curve = measured.dynamics;
+        plan.push_back({staticLabel, [this, i, signal, rate, start = -1LL]() mutable
+                        {
+                            auto& curve = measured.dynamics;
 
-                 if (i == 0)
-                 {
-                     restartIfUsed();
-                     curve.channels.assign((size_t)run->mainOutputs(), {});
-                 }
+                            if (start < 0)
+                            {
+                                if (i == 0)
+                                {
+                                    restartIfUsed();
+                                    curve.channels.assign((size_t)run->mainOutputs(), {});
+                                }
 
-                 run->clearRecording();
-                 staticAmplitude = TestSignals::amplitudeOf(curve.inputDb[(size_t)i]);
-                 const long long start = run->position();
-                 const long long read = std::llround(staticReadSeconds * (double)rate);
-                 processUntil(start + std::llround(staticMinimumHoldSeconds * (double)rate), signal, true);
-                 std::vector<double> now, before;
+                                run->clearRecording();
+                                staticAmplitude = TestSignals::amplitudeOf(curve.inputDb[(size_t)i]);
+                                start = run->position();
+                            }
 
-                 while (true)
-                 {
-                     now.clear();
-                     before.clear();
-                     bool settled = true;
+                            if (!processTowards(start + std::llround(staticMinimumHoldSeconds * (double)rate),
+                                                signal, true))
+                                return false;
 
-                     for (const auto& channel : run->recording())
-                     {
-                         const auto* end = channel.data() + channel.size();
-                         now.push_back(LevelTracking::levelDb(end - read, (long)read));
-                         before.push_back(LevelTracking::levelDb(end - 2 * read, (long)read));
-                         settled = settled && std::abs(now.back() - before.back()) <= staticSettledWithinDb;
-                     }
+                            const long long read = std::llround(staticReadSeconds * (double)rate);
+                            std::vector<double> now;
+                            bool settled = true;
 
-                     const bool tooLong =
-                         run->position() - start >= std::llround(staticLongestHoldSeconds * (double)rate);
+                            for (const auto& channel : run->recording())
+                            {
+                                const auto* end = channel.data() + channel.size();
+                                now.push_back(LevelTracking::levelDb(end - read, (long)read));
+                                const double before = LevelTracking::levelDb(end - 2 * read, (long)read);
+                                settled = settled && std::abs(now.back() - before) <= staticSettledWithinDb;
+                            }
 
-                     if (settled || tooLong)
-                     {
-                         for (size_t k = 0; k < now.size() && k < curve.channels.size(); ++k)
-                         {
-                             curve.channels[k].outputDb.push_back(now[k]);
-                             curve.channels[k].settled.push_back(settled);
-                         }
+                            const bool tooLong = run->position() - start >=
+                                                 std::llround(staticLongestHoldSeconds * (double)rate);
 
-                         break;
-                     }
+                            if (!settled && !tooLong)
+                            {
+                                run->processBlock(signal, true);
+                                return false;
+                            }
 
-                     run->processBlock(signal, true);
-                 }
+                            for (size_t k = 0; k < now.size() && k < curve.channels.size(); ++k)
+                            {
+                                curve.channels[k].outputDb.push_back(now[k]);
+                                curve.channels[k].settled.push_back(settled);
+                            }
 
-                 if (!run->scan().valid() && curve.failure.isEmpty())
-                     curve.failure = ResponseSections::outputFailure(*run);
-             }});
+                            if (!run->scan().valid() && curve.failure.isEmpty())
+                                curve.failure = ResponseSections::outputFailure(*run);
+
+                            return true;
+                        }});
     }
 }
 
@@ -261,6 +279,8 @@ void ResponseMeasurement::planStepResponse()
 
                         if (dynamics.failure.isEmpty())
                             ResponseSections::readSteps(*run, up, down, dynamics);
+
+                        return true;
                     }});
 }
 
@@ -269,6 +289,9 @@ void ResponseMeasurement::planSpectrum()
     const int length = 1 << RealFft::orderFor(std::lround(spectrumSeconds * measured.sampleRate));
     addSlices(
         spectrumLabel, length, [](long long) { return 0.0; }, false);
-    plan.push_back(
-        {spectrumLabel, [this, length] { ResponseSections::readSpectrum(*run, length, measured.spectrum); }});
+    plan.push_back({spectrumLabel, [this, length]
+                    {
+                        ResponseSections::readSpectrum(*run, length, measured.spectrum);
+                        return true;
+                    }});
 }

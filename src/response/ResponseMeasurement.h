@@ -34,7 +34,8 @@ public:
     ResponseMeasurement(const ResponseMeasurement&) = delete;
     ResponseMeasurement& operator=(const ResponseMeasurement&) = delete;
 
-    /** Runs the next slice; true once every slice has run (then nothing more happens). */
+    /** Runs the next slice: at most 8 blocks of processing, or one reading of what was recorded; true once
+       every slice has run (then nothing more happens). */
     bool step();
 
     bool finished() const { return slicesDone >= (int)plan.size(); }
@@ -47,10 +48,11 @@ public:
     const ResponseResult& result() const { return measured; }
 
 private:
+    // One part of the plan; run() does at most a few blocks' worth and says whether the part is done.
     struct Slice
     {
         const char* label;
-        std::function<void()> run;
+        std::function<bool()> run;
     };
 
     void planLinear();
@@ -59,7 +61,8 @@ private:
     void planStepResponse();
     void planSpectrum();
     void restartIfUsed();
-    void processUntil(long long position, const std::function<double(long long)>& signal, bool everyInput);
+    // Processes up to 8 blocks towards `position`; true once the run has got there.
+    bool processTowards(long long position, const std::function<double(long long)>& signal, bool everyInput);
     void addSlices(const char* label, long long length, std::function<double(long long)> signal,
                    bool everyInput);
     void finish();
