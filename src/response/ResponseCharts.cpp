@@ -202,7 +202,6 @@ void ResponseCharts::showHarmonics(const ResponseResult& result, int channel)
 {
     const auto& response = result.harmonics;
     distortion.setAxes(levelAxis(), {-120.0, 0.0, Scale::linear, "dB", 0.0});
-    values = levels(values);
     harmonics.setAxes({0.5, 9.5, Scale::categories, {}, 1.0}, {-160.0, 0.0, Scale::linear, "dBFS", 0.0});
     const auto failure = partFailure(response.failure, channel, response.channels.size());
 
