@@ -1,8 +1,8 @@
 #include "session/MeasuringInstances.h"
 
 #include "analysis/EnabledChannels.h"
-#include "response/ResponseRun.h"
 #include "instance/SharedInstance.h"
+#include "response/ResponseRun.h"
 
 CheckInstances makeMeasuringInstances(juce::AudioPluginFormatManager& formatManager,
                                       const juce::PluginDescription& description, const KorvaneEngine& engine,
@@ -33,5 +33,7 @@ CheckInstances makeMeasuringInstances(juce::AudioPluginFormatManager& formatMana
 
             return instance;
         },
-        [](std::unique_ptr<juce::AudioPluginInstance> instance) { makeSharedInstance(std::move(instance)); }};
+        [](std::unique_ptr<juce::AudioPluginInstance> instance) { makeSharedInstance(std::move(instance)); },
+        // The measurement plays only in this process.
+        nullptr};
 }

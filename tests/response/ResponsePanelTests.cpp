@@ -12,7 +12,7 @@ namespace
 struct FixturePanel
 {
     explicit FixturePanel(const juce::String& name)
-        : panel({[this, name] { return host.load(name); }, {}}, [] { return 48000.0; })
+        : panel({[this, name] { return host.load(name); }, {}, {}}, [] { return 48000.0; })
     {
         panel.setSize(1260, 700);
     }
