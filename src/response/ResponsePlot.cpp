@@ -16,6 +16,7 @@ constexpr juce::uint32 majorGrid = 0xff3a3a3a;
 constexpr juce::uint32 minorGrid = 0xff2a2a2a;
 constexpr juce::uint32 shadeColour = 0x14ffffff;
 constexpr double gap = std::numeric_limits<double>::quiet_NaN();
+constexpr float dashPattern[] = {5.0f, 4.0f}; // a reference line's dashes, in the plot and in its key
 
 // A grid step of 1, 2 or 5 times a power of ten giving four to eight lines over the span.
 double niceStep(double span)
@@ -278,7 +279,74 @@ void ResponsePlot::paint(juce::Graphics& g)
         paintCurve(g, curve, plot);
 
     g.restoreState();
+    paintLegend(g, plot);
     paintReadout(g, plot);
+}
+
+int ResponsePlot::linesCrossing(juce::Rectangle<float> area) const
+{
+    int crossings = 0;
+
+    for (const auto& curve : curves)
+        for (size_t i = 1; i < curve.x.size(); ++i)
+            if (std::isfinite(curve.y[i - 1]) && std::isfinite(curve.y[i]) &&
+                area.intersects(juce::Line<float>(xOf(curve.x[i - 1]), yOf(curve.y[i - 1]), xOf(curve.x[i]),
+                                                  yOf(curve.y[i]))))
+                ++crossings;
+
+    return crossings;
+}
+
+void ResponsePlot::paintLegend(juce::Graphics& g, juce::Rectangle<float> plot) const
+{
+    // A lone curve is named by the heading; several get a key, in the corner their lines cross least.
+    if (curves.size() < 2 || horizontal.scale == Scale::categories)
+        return;
+
+    const auto font = uiFont(11.0f);
+    float widest = 0.0f;
+
+    for (const auto& curve : curves)
+        widest = std::max(widest, font.getStringWidthFloat(curve.name));
+
+    constexpr float rowHeight = 15.0f, swatchWidth = 18.0f, margin = 6.0f;
+    const float width = widest + swatchWidth + 16.0f, height = rowHeight * (float)curves.size() + 6.0f;
+    const auto inside = plot.reduced(margin);
+    const juce::Rectangle<float> corners[] = {
+        {inside.getRight() - width, inside.getY(), width, height},
+        {inside.getX(), inside.getY(), width, height},
+        {inside.getRight() - width, inside.getBottom() - height, width, height},
+        {inside.getX(), inside.getBottom() - height, width, height}};
+    auto box = corners[0];
+    int fewest = linesCrossing(box);
+
+    for (const auto& corner : corners)
+        if (const int crossings = linesCrossing(corner); crossings < fewest)
+        {
+            box = corner;
+            fewest = crossings;
+        }
+
+    g.setColour(juce::Colour(Palette::background).withAlpha(0.85f));
+    g.fillRect(box);
+    g.setFont(font);
+
+    for (size_t i = 0; i < curves.size(); ++i)
+    {
+        const float y = box.getY() + 3.0f + rowHeight * ((float)i + 0.5f);
+        g.setColour(juce::Colour(curves[i].colour));
+        const juce::Line<float> swatch(box.getX() + 4.0f, y, box.getX() + swatchWidth + 1.0f, y);
+
+        if (curves[i].dashed)
+            g.drawDashedLine(swatch, dashPattern, 2, 1.2f);
+        else
+            g.drawLine(swatch, 1.8f);
+        g.setColour(juce::Colour(Palette::text));
+        g.drawText(curves[i].name,
+                   juce::Rectangle<float>(box.getX() + swatchWidth + 6.0f, y - rowHeight / 2.0f,
+                                          widest + 4.0f, rowHeight),
+                   juce::Justification::centredLeft, false);
+    }
 }
 
 void ResponsePlot::paintGrid(juce::Graphics& g, juce::Rectangle<float> plot) const
@@ -377,9 +445,8 @@ void ResponsePlot::paintCurve(juce::Graphics& g, const Curve& curve, juce::Recta
 
     if (curve.dashed)
     {
-        const float dashes[] = {5.0f, 4.0f};
         juce::Path dashed;
-        juce::PathStrokeType(1.2f).createDashedStroke(dashed, path, dashes, 2);
+        juce::PathStrokeType(1.2f).createDashedStroke(dashed, path, dashPattern, 2);
         g.fillPath(dashed);
     }
     else

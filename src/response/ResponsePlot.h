@@ -76,6 +76,8 @@ private:
     float yOf(double value) const;
     void paintGrid(juce::Graphics&, juce::Rectangle<float> plot) const;
     void paintCurve(juce::Graphics&, const Curve&, juce::Rectangle<float> plot) const;
+    void paintLegend(juce::Graphics&, juce::Rectangle<float> plot) const;
+    int linesCrossing(juce::Rectangle<float> area) const;
     void paintReadout(juce::Graphics&, juce::Rectangle<float> plot) const;
     std::vector<double> horizontalTicks() const;
 
