@@ -222,7 +222,7 @@ void Automation::audioTestPhase(SessionComponent& session, double now, double el
 
     if (elapsed > options.seconds)
     {
-        phase = options.screenshotsWanted ? tabsPhaseNumber : reportPhaseNumber;
+        phase = options.screenshotsWanted ? tabsPhaseNumber : responsePhaseNumber;
         tabCounter = 0;
         phaseStart = now;
         report.timing.audioTestEndSeconds = now;
@@ -284,21 +284,22 @@ void Automation::sourcesPhase(SessionComponent& session, double now, double elap
 
 void Automation::responsePhase(SessionComponent& session, double now, double elapsed)
 {
-    // The Response tab measured by itself when the analysis finished; its picture shows the result.
+    // The Response tab measured by itself when the analysis finished; its picture shows the result. A run
+    // without screenshots still waits for the measurement, which its report holds.
     auto& panel = session.getResponsePanel();
     const bool measured = !panel.isMeasuring() && panel.getResult() != nullptr;
 
     if (!measured && elapsed < responseLimitSeconds)
         return;
 
-    if (!responseShownAt.has_value())
+    if (options.screenshotsWanted && !responseShownAt.has_value())
     {
         session.getTabs().setCurrentTabIndex(4, true);
         responseShownAt = now;
         return;
     }
 
-    if (now - *responseShownAt < 0.5)
+    if (responseShownAt.has_value() && now - *responseShownAt < 0.5)
         return;
 
     if (!measured)

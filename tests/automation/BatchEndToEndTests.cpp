@@ -277,12 +277,14 @@ TEST(BatchEndToEnd, ScreenshotsAreListedOrLeftOutAndBadInputStopsBeforeAnyRun)
     for (const auto& picture : *pictures.getArray())
         EXPECT_TRUE(out.getChildFile(picture.toString()).existsAsFile()) << picture.toString();
 
-    // A single run without screenshots takes none and says so.
+    // A single run without screenshots takes none and says so; its report still has the response measurement.
     const AutomationRun single(
         {"--auto", AutomationRun::fixture("Gain"), "--seconds", "0", "--no-screenshots"});
     EXPECT_EQ(single.exitCode(), 0) << single.errorText();
     EXPECT_FALSE((bool)single.reportJson()["screenshotsTaken"]);
     EXPECT_EQ(single.reportJson()["screenshots"].size(), 0);
+    EXPECT_EQ(single.reportJson()["response"]["frequencyResponse"]["failure"].toString(), "");
+    EXPECT_EQ(single.reportJson()["response"]["frequencyResponse"]["channels"].size(), 2);
     EXPECT_TRUE(single.outFolder().findChildFiles(juce::File::findFiles, false, "*.png").isEmpty());
 
     const auto empty = home.getChildFile("empty");
