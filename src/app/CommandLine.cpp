@@ -2,8 +2,8 @@
 
 #include "app/HelpText.h"
 #include "app/ProgramOptions.h"
-#include "automation/Automation.h"
 #include "automation/AutomationSupervisor.h"
+#include "platform/ExitCodes.h"
 
 #include <limits>
 #include <vector>
@@ -251,7 +251,7 @@ std::optional<int> answerBeforeStart(const juce::StringArray& arguments, const j
     if (check.automationRun && !check.problems.isEmpty())
     {
         err << "Korvane: " << programName << " --help lists the options\n";
-        return (int)Automation::couldNotOpen;
+        return ExitCode::couldNotOpen;
     }
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "app/ProgramOptions.h"
 
-#include "automation/Automation.h"
 #include "automation/AutomationSupervisor.h"
+#include "platform/ExitCodes.h"
 #include "selection/PluginFileReader.h"
 
 const std::vector<ProgramOption>& programOptions()
@@ -85,17 +85,16 @@ const ProgramOption* findProgramOption(const juce::String& name)
 const std::vector<ExitCodeMeaning>& automationExitCodes()
 {
     static const std::vector<ExitCodeMeaning> codes{
-        {Automation::reportWritten, "the reports were written"},
-        {Automation::reportNotWritten, "the report files could not be written at the end"},
-        {Automation::couldNotOpen, "the plug-in could not be opened (a missing file, no plug-in of that "
-                                   "index), or an option is unknown, "
-                                   "lacks its value or has one that cannot be used"},
-        {Automation::loadFailed, "loading the plug-in failed"},
-        {Automation::analysisTimedOut, "the analysis did not finish within 180 s"},
-        {Automation::faultsFound, "faults were found (only with --fail-on-faults)"},
-        {AutomationSupervisor::crashExitCode, "the plug-in crashed the run; the reports name the step"},
-        {AutomationSupervisor::hangExitCode,
-         "the run hung longer than the hang limit; the reports name the step"},
+        {ExitCode::reportWritten, "the reports were written"},
+        {ExitCode::reportNotWritten, "the report files could not be written at the end"},
+        {ExitCode::couldNotOpen, "the plug-in could not be opened (a missing file, no plug-in of that "
+                                 "index), or an option is unknown, "
+                                 "lacks its value or has one that cannot be used"},
+        {ExitCode::loadFailed, "loading the plug-in failed"},
+        {ExitCode::analysisTimedOut, "the analysis did not finish within 180 s"},
+        {ExitCode::faultsFound, "faults were found (only with --fail-on-faults)"},
+        {ExitCode::crashed, "the plug-in crashed the run; the reports name the step"},
+        {ExitCode::hung, "the run hung longer than the hang limit; the reports name the step"},
     };
     return codes;
 }

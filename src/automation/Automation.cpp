@@ -6,6 +6,7 @@
 #include "automation/ReportJson.h"
 #include "automation/ReportText.h"
 #include "automation/SessionControls.h"
+#include "platform/ExitCodes.h"
 #include "selection/PluginFileReader.h"
 #include "session/SessionComponent.h"
 
@@ -82,7 +83,7 @@ void Automation::timerCallback()
     // Nobody should close the page during a run, but if someone does, the run must still end.
     if (session == nullptr)
     {
-        fail(loadFailed, "the session page was closed before the report");
+        fail(ExitCode::loadFailed, "the session page was closed before the report");
         return;
     }
 
@@ -124,7 +125,7 @@ void Automation::startPhase(double now)
 
     if (outFolderProblem.isNotEmpty() || options.problem.isNotEmpty())
     {
-        fail(couldNotOpen, outFolderProblem.isNotEmpty() ? outFolderProblem : options.problem);
+        fail(ExitCode::couldNotOpen, outFolderProblem.isNotEmpty() ? outFolderProblem : options.problem);
         return;
     }
 
@@ -151,7 +152,7 @@ void Automation::openTarget(double now)
         else if (!found.empty())
             tellUser("the file holds " + juce::String(found.size()) + " plug-in(s); --index " +
                      juce::String(options.pluginIndex) + " is not one of them");
-        fail(couldNotOpen, "could not open: " + options.targetFile.getFullPathName());
+        fail(ExitCode::couldNotOpen, "could not open: " + options.targetFile.getFullPathName());
         return;
     }
 
@@ -167,7 +168,7 @@ void Automation::loadingPhase(SessionComponent* session, double now, double elap
         const auto line = "load failed: " + session->getErrorText();
         appendFailure(line);
         screenshot("failed");
-        endWithFailure(loadFailed, line);
+        endWithFailure(ExitCode::loadFailed, line);
         return;
     }
 
@@ -180,7 +181,7 @@ void Automation::loadingPhase(SessionComponent* session, double now, double elap
     }
 
     if (elapsed > options.analysisLimitSeconds)
-        fail(analysisTimedOut, "timeout while analysing");
+        fail(ExitCode::analysisTimedOut, "timeout while analysing");
 }
 
 void Automation::audioTestPhase(SessionComponent& session, double now, double elapsed)
@@ -324,7 +325,7 @@ void Automation::reportPhase(SessionComponent& session)
 
     const bool faults = (report.probe != nullptr && !probeFaults(*report.probe).isEmpty()) ||
                         (report.extraChecks != nullptr && report.extraChecks->faultCount() > 0);
-    report.exitCode = options.failOnFaults && faults ? faultsFound : reportWritten;
+    report.exitCode = options.failOnFaults && faults ? ExitCode::faultsFound : ExitCode::reportWritten;
 
     auto error = replaceFileWithText(options.outFolder.getChildFile("report.json"), reportJsonText(report));
     if (error.isEmpty())
@@ -333,11 +334,11 @@ void Automation::reportPhase(SessionComponent& session)
     if (error.isNotEmpty())
     {
         tellUser(error);
-        finish(reportNotWritten);
+        finish(ExitCode::reportNotWritten);
         return;
     }
 
-    if (report.exitCode == faultsFound)
+    if (report.exitCode == ExitCode::faultsFound)
         tellUser("the analysis found faults (see report.txt)");
     finish(report.exitCode);
 }

@@ -12,22 +12,12 @@ class SessionComponent;
 
 /** A whole examination without a user, started by "--auto": opens the plug-in, waits for its analysis, runs
    the audio test, measures the latency, photographs every tab and writes report.txt and report.json into the
-    output folder, then ends the program with an exit code that says how far it got (see exitCodes). It drives
+    output folder, then ends the program with an exit code that says how far it got (see ExitCode). It drives
     the same pages a user sees, from its own 10 Hz timer. Message thread only; created after the main window
    is shown and destroyed first at shut-down. */
 class Automation : public juce::Timer
 {
 public:
-    enum ExitCode
-    {
-        reportWritten = 0,
-        reportNotWritten = 1, // the report files could not be written at the end
-        couldNotOpen = 2,     // no plug-in of that index in the file, or options that cannot be used
-        loadFailed = 3,
-        analysisTimedOut = 4,
-        faultsFound = 5 // with "--fail-on-faults" only, after both reports are written
-    };
-
     /** Reads the options and starts the timer. `finishRun` ends the program with the exit code (the
         application's quit path); it is called once. */
     Automation(AutomatedWindow window, const juce::StringArray& arguments,

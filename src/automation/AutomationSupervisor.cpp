@@ -2,6 +2,7 @@
 
 #include "log/SessionLog.h"
 #include "platform/ChildProgram.h"
+#include "platform/ExitCodes.h"
 #include "platform/FatalSignalGuard.h"
 
 #include <optional>
@@ -98,7 +99,7 @@ int AutomationSupervisor::run(const juce::File& program)
     command.insert(0, program.getFullPathName());
     ChildProgram child(command, statusDescriptor);
     if (!child.hasStarted())
-        return crashExitCode;
+        return ExitCode::crashed;
 
     juce::String step;
     juce::String pending;
@@ -125,7 +126,7 @@ int AutomationSupervisor::run(const juce::File& program)
 
         if (const auto ending = child.ending())
         {
-            if (!ending->bySignal && ending->code != crashExitCode)
+            if (!ending->bySignal && ending->code != ExitCode::crashed)
                 return ending->code;
 
             // The handler's marker knows the step exactly, even when its last status line was lost.
@@ -153,5 +154,5 @@ int AutomationSupervisor::reportEnd(bool hung, const juce::String& step, const j
     appendReportLine(outFolder.getChildFile("report.txt"),
                      (hung ? "hung during: " : "crashed during: ") + during);
     markJsonReport(outFolder.getChildFile("report.json"), startedAt, hung, during);
-    return hung ? hangExitCode : crashExitCode;
+    return hung ? ExitCode::hung : ExitCode::crashed;
 }

@@ -18,8 +18,6 @@
 class AutomationSupervisor
 {
 public:
-    static constexpr int crashExitCode = 6;
-    static constexpr int hangExitCode = 7;
     static constexpr double defaultHangLimitSeconds = 300.0;
 
     /** Reads `--out` (default: the working directory's "auto_out") and `--hang-limit`. */

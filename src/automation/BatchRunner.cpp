@@ -1,12 +1,12 @@
 #include "automation/BatchRunner.h"
 
-#include "automation/AutomationSupervisor.h"
 #include "automation/BatchSummaryFiles.h"
 #include "automation/ParallelJobs.h"
 #include "automation/ReportFiles.h"
 #include "automation/RunSummary.h"
 #include "automation/SummaryJson.h"
 #include "platform/ChildProgram.h"
+#include "platform/ExitCodes.h"
 
 #include <climits>
 
@@ -115,8 +115,7 @@ BatchRecord BatchRunner::examine(const BatchItem& item)
     const auto reportJson = folder.getChildFile("report.json");
     const auto report =
         reportJson.getLastModificationTime() >= startedAt ? juce::JSON::parse(reportJson) : juce::var();
-    const int exitCode =
-        ending.has_value() && !ending->bySignal ? ending->code : AutomationSupervisor::crashExitCode;
+    const int exitCode = ending.has_value() && !ending->bySignal ? ending->code : ExitCode::crashed;
     fillRecordFromReport(record, exitCode, report);
 
     for (const auto* name : {"report.json", "report.txt"})

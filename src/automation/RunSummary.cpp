@@ -1,8 +1,7 @@
 #include "automation/RunSummary.h"
 
 #include "analysis/PlainNumber.h"
-#include "automation/Automation.h"
-#include "automation/AutomationSupervisor.h"
+#include "platform/ExitCodes.h"
 
 namespace
 {
@@ -117,9 +116,9 @@ juce::String endingOf(int exitCode, const juce::var& report)
 {
     if ((bool)report["crashed"] || (bool)report["hung"])
         return ((bool)report["hung"] ? "hung during: " : "crashed during: ") + report["step"].toString();
-    if (exitCode == AutomationSupervisor::crashExitCode)
+    if (exitCode == ExitCode::crashed)
         return "crashed";
-    if (exitCode == AutomationSupervisor::hangExitCode)
+    if (exitCode == ExitCode::hung)
         return "hung";
     return report["failure"].toString().isNotEmpty() ? report["failure"].toString()
                                                      : verdictOf(exitCode, false);
@@ -130,21 +129,21 @@ juce::String verdictOf(int exitCode, bool hasFaults)
 {
     switch (exitCode)
     {
-    case Automation::reportWritten:
+    case ExitCode::reportWritten:
         return hasFaults ? "faults" : "passed";
-    case Automation::faultsFound:
+    case ExitCode::faultsFound:
         return "faults";
-    case Automation::reportNotWritten:
+    case ExitCode::reportNotWritten:
         return "no report";
-    case Automation::couldNotOpen:
+    case ExitCode::couldNotOpen:
         return "could not open";
-    case Automation::loadFailed:
+    case ExitCode::loadFailed:
         return "load failed";
-    case Automation::analysisTimedOut:
+    case ExitCode::analysisTimedOut:
         return "timed out";
-    case AutomationSupervisor::crashExitCode:
+    case ExitCode::crashed:
         return "crashed";
-    case AutomationSupervisor::hangExitCode:
+    case ExitCode::hung:
         return "hung";
     default:
         return "ended with " + juce::String(exitCode);
@@ -169,7 +168,7 @@ void fillRecordFromReport(BatchRecord& record, int exitCode, const juce::var& re
     }
     addExtraChecks(record, report["extraChecks"]);
 
-    const bool ended = exitCode != Automation::reportWritten && exitCode != Automation::faultsFound;
+    const bool ended = exitCode != ExitCode::reportWritten && exitCode != ExitCode::faultsFound;
     if (ended)
     {
         const auto line = endingOf(exitCode, report);
@@ -191,7 +190,7 @@ BatchRecord couldNotOpenRecord(const juce::String& file, const juce::String& rea
     record.file = file;
     record.name = juce::File(file).getFileName();
     const auto line = "could not open: " + reason;
-    record.exitCode = Automation::couldNotOpen;
+    record.exitCode = ExitCode::couldNotOpen;
     record.verdict = verdictOf(record.exitCode, true);
     record.faults.add(line);
     record.checks.push_back({"examination", CheckOutcome::error, line, 0.0, {}});

@@ -1,6 +1,7 @@
 #include "platform/FatalSignalGuard.h"
 
 #include "platform/CrashHandling.h"
+#include "platform/ExitCodes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -147,7 +148,7 @@ bool crashHandling::recordCrashAndExit(const char* cause)
 
     const char* markerParts[] = {texts.pluginName, "\n", activity, "\n", texts.logPath, "\n"};
     writeFile(texts.markerPath, false, markerParts, 6);
-    exitNow(FatalSignalGuard::crashExitCode);
+    exitNow(ExitCode::crashed);
 }
 
 void FatalSignalGuard::install(const juce::File& markerFile)

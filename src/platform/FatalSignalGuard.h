@@ -29,8 +29,6 @@ struct CrashMarker
 class FatalSignalGuard
 {
 public:
-    static constexpr int crashExitCode = 6;
-
     /** Installs the handler for the five signals and an alternate signal stack for the calling thread, so
        that a stack overflow on that thread is caught too. The marker file is written there on a crash. Called
        on the message thread, whose crashes setActivity() names. */

@@ -1,3 +1,4 @@
+#include "platform/ExitCodes.h"
 #include "platform/FatalSignalGuard.h"
 
 #include <gmock/gmock.h>
@@ -79,7 +80,7 @@ TEST(PlatformFatalSignalGuard, EachFatalSignalInASessionEndsWithTheCrashLineTheM
         const auto text =
             "the plug-in crashed (signal " + juce::String(c.signalNumber) + ") during: " + c.activity();
 
-        EXPECT_EXIT(crashInSession(folder, c), testing::ExitedWithCode(FatalSignalGuard::crashExitCode),
+        EXPECT_EXIT(crashInSession(folder, c), testing::ExitedWithCode(ExitCode::crashed),
                     testing::HasSubstr(text.toStdString()))
             << c.signalNumber;
 

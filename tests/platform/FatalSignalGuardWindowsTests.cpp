@@ -1,3 +1,4 @@
+#include "platform/ExitCodes.h"
 #include "platform/FatalSignalGuard.h"
 
 #include <gmock/gmock.h>
@@ -56,7 +57,7 @@ TEST(PlatformFatalSignalGuardWindows, UnhandledExceptionsInASessionEndWithTheCra
 
         const auto activity = c.fromAnotherThread ? "audio processing" : "sample rate 96000";
         const auto text = juce::String("the plug-in crashed (") + c.text + ") during: " + activity;
-        EXPECT_EXIT(crashInSession(folder, c), testing::ExitedWithCode(FatalSignalGuard::crashExitCode),
+        EXPECT_EXIT(crashInSession(folder, c), testing::ExitedWithCode(ExitCode::crashed),
                     testing::HasSubstr(text.toStdString()));
 
         const auto lines = juce::StringArray::fromLines(log.loadFileAsString().trimEnd());
