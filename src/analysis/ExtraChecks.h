@@ -18,7 +18,7 @@ class SlicedCheck;
    instances of its own from `instances`; the session's instance is never touched. Readers use `results` once
    finished() is true.
 
-    Message thread only: the owner calls step() from its timer. */
+    Message thread only: the owner calls step() on turns of the message loop (see LoopTurnCall). */
 class ExtraChecks
 {
 public:

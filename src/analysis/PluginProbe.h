@@ -17,9 +17,9 @@
    instances, the re-prepare test and the 64-bit test, then the notes. Readers use the public fields once
    step() has returned true; nothing changes after that.
 
-    Message thread only: the owner calls step() from its timer while no audio runs through the instance (the
-    engine receives it after the last step). The probe does not own `instance`; the owner keeps it alive for
-   as long as the probe exists. */
+    Message thread only: the owner calls step() on turns of the message loop (see LoopTurnCall) while no audio
+    runs through the instance (the engine receives it after the last step). The probe does not own `instance`;
+   the owner keeps it alive for as long as the probe exists. */
 class PluginProbe : public ChannelFindings
 {
 public:

@@ -19,8 +19,8 @@ class PluginProbe;
     Every user action is mirrored by a line in the session log.
 
     Built by the session page once the analysis is finished, for the session's engine and the program's device
-    manager (both outlive the tab). Message thread only; the engine's device notifications reach it through
-    calls the session page posts. */
+    manager (both outlive the tab). Message thread only; the engine's device notifications, which may come on
+    a device thread, are posted to the tab by the handler it gives (deviceChangeHandler). */
 class TestPanel : public juce::Component,
                   private juce::ComboBox::Listener,
                   private juce::Slider::Listener,

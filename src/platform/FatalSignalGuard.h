@@ -19,10 +19,12 @@ struct CrashMarker
    text on stderr, the marker file for the next start, then exit code 6.
 
     The handler only calls async-signal-safe functions (open, write, fsync, close, clock_gettime, _exit; on
-   Windows file and time calls that use no heap) on texts prepared in advance: every setter below rebuilds
-   them in a spare slot and then publishes that slot atomically, so a handler running on any thread reads a
-   complete set. Outside a session the signals keep their default action (the process dies by the signal, as
-   the list scan's crash record expects).
+    Windows file and time calls that use no heap) on texts prepared in advance: every setter below rebuilds
+    them in the spare one of two slots and then publishes that slot atomically. A handler therefore reads a
+    complete set unless two more setters run on another thread while it is still reading (the second rebuilds
+    the slot it reads); with the setters on the message thread, a crash there always reads a complete set, a
+    crash elsewhere almost always. Outside a session the signals keep their default action (the process dies
+    by the signal, as the list scan's crash record expects).
 
     The setters may be called from any thread (the program calls them on the message thread); they allocate
    and take a mutex, so never from the audio thread. */

@@ -6,10 +6,10 @@
 
 #include <functional>
 
-/** The session's phase after the analysis: drives the extra checks in slices from the page's timer, with
-    their own progress bar and [CHECK] log lines, on instances of their own (created through the format
-    manager, released through the graveyard), so the engine and the Audio Test never wait for them. Message
-    thread. */
+/** The session's phase after the analysis: drives the extra checks in slices on the turns of the message loop
+    that the page requests, with their own progress bar and [CHECK] log lines, on instances of their own
+    (created through the format manager, released through the graveyard), so the engine and the Audio Test
+    never wait for them. Message thread. */
 class ExtraChecksPhase
 {
 public:
