@@ -98,7 +98,9 @@ void MainComponent::choosePluginFile()
 
 void MainComponent::openPluginFile(const juce::File& file)
 {
-    // The file is read in a child process: a plug-in that crashes there costs a warning, not the program.
+    // The file is read in a child process: a plug-in that crashes there costs a warning, not the program. The
+    // message thread waits for the child meanwhile, up to readPluginFile's 30 s; the window does not answer
+    // until it is done.
     const auto reading = readPluginFile(file);
     const auto warning = pluginFileReadingWarning(reading, file);
     const auto& choices = reading.found;
