@@ -32,7 +32,7 @@ TEST_P(SessionLoadCreatedLine, WritesTimePlainlyAndIncreasesWithOneDecimal)
 {
     const auto& c = GetParam();
     EXPECT_EQ(loadCreatedLogText(c.elapsedMs, c.privateIncrease, c.workingSetIncrease),
-              juce::String(c.expected));
+              juce::String::fromUTF8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,11 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CreatedCase{"SixDigitsStayAsTheyAre", 812.345, 1.23, 4.56,
                                 "created in 812.345 ms | memory private +1.2 MB, working set +4.6 MB"},
                     CreatedCase{"LongTimeRoundedToSixDigitsAndNegativeIncrease", 1234.56789, -0.4, 0.0,
-                                "created in 1234.57 ms | memory private +-0.4 MB, working set +0.0 MB"},
+                                "created in 1234.57 ms | memory private \u22120.4 MB, working set +0.0 MB"},
                     CreatedCase{"WholeTimeWithoutDecimals", 40.0, 64.0, 63.96,
                                 "created in 40 ms | memory private +64.0 MB, working set +64.0 MB"},
                     CreatedCase{"SmallTimeAndRoundedIncreases", 0.25, 0.04, -12.35,
-                                "created in 0.25 ms | memory private +0.0 MB, working set +-12.3 MB"}),
+                                "created in 0.25 ms | memory private +0.0 MB, working set \u221212.3 MB"},
+                    CreatedCase{"DecreaseThatRoundsToNothingHasNoMinus", 3.0, -0.04, -0.0,
+                                "created in 3 ms | memory private +0.0 MB, working set +0.0 MB"}),
     [](const testing::TestParamInfo<CreatedCase>& info) { return info.param.name; });
 
 TEST(SessionLoadTexts, StartLineNamesTheDescription)

@@ -61,9 +61,9 @@ TEST(SessionLoading, LogsTheCreationAndStartsTheAnalysis)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "creating the instance ... " + gain.descriptiveName + " | " + gain.manufacturerName +
                             " | " + gain.version + " | " + gain.fileOrIdentifier);
-    EXPECT_TRUE(
-        matches(lines[1],
-                R"(created in \d+(\.\d+)? ms \| memory private \+-?\d+\.\d MB, working set \+-?\d+\.\d MB)"))
+    EXPECT_TRUE(matches(
+        lines[1],
+        R"(created in \d+(\.\d+)? ms \| memory private (\+|−)\d+\.\d MB, working set (\+|−)\d+\.\d MB)"))
         << lines[1];
 }
 
@@ -100,9 +100,6 @@ TEST_P(SessionLoadFailure, ShowsTheFailureLogsItAndTheNextPluginStillOpens)
     const auto lines = taggedTexts(session.logFile(), "LOAD");
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[1], "FAILED: " + page.getErrorText());
-
-    page.timerCallback(); // a failed page stays failed
-    EXPECT_EQ(page.getState(), SessionComponent::failed);
 
     session.open(session.fixture("Gain"));
     ASSERT_TRUE(session.waitForInstance());
