@@ -4,7 +4,7 @@
 #include "analysis/InfoReport.h"
 #include "log/SessionLog.h"
 #include "look/LanguageTable.h"
-#include "session/SessionTestSupport.h"
+#include "support/LogLines.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
-#include "analysis/ImageChecks.h"
 #include "analysis/InfoRow.h"
 #include "analysis/KeyValueList.h"
 #include "look/Palette.h"
+#include "support/ImageChecks.h"
 
 #include <gtest/gtest.h>
 

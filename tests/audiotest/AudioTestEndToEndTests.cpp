@@ -1,10 +1,11 @@
-#include "analysis/ImageChecks.h"
 #include "audiotest/AudioTestRig.h"
 #include "audiotest/NodeGeometry.h"
 #include "look/AppSettings.h"
 #include "look/Palette.h"
 #include "support/AppProcess.h"
+#include "support/ImageChecks.h"
 #include "support/JackServer.h"
+#include "support/MessageLoop.h"
 #include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"
 #include "support/UserInput.h"
@@ -37,20 +38,6 @@ juce::File newSessionLog(const juce::String& pluginFileName, const juce::Array<j
         if (!before.contains(file))
             return file;
     return {};
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::Thread::sleep(50);
-    }
-
-    return true;
 }
 
 /** Where the session page puts the Audio Test tab's button and content, found with a tab component laid out
@@ -98,7 +85,8 @@ TEST(AudioTestEndToEnd, PatchPlayBypassAndTheEditorWithRealInput)
         {
             log = newSessionLog("Fixture_Editor", logsBefore);
             return log.existsAsFile() && log.loadFileAsString().contains("[DEVICE] offline");
-        }));
+        },
+        60000));
     const auto logText = [&log] { return log.loadFileAsString(); };
     const auto lastLine = [&logText](const juce::String& tag)
     {
@@ -259,7 +247,8 @@ TEST(AudioTestEndToEnd, OfflineChosenAfterTheAdvancedSettingsIsStillOfflineNextT
             {
                 log = newSessionLog("Fixture_Gain", logsBefore);
                 return log.existsAsFile() && deviceLine(log).isNotEmpty();
-            }));
+            },
+            60000));
         ASSERT_TRUE(deviceLine(log).startsWith("driver=JACK")) << deviceLine(log);
 
         const auto window = app.geometry();
@@ -299,7 +288,8 @@ TEST(AudioTestEndToEnd, OfflineChosenAfterTheAdvancedSettingsIsStillOfflineNextT
         {
             log = newSessionLog("Fixture_Gain", logsBefore);
             return log.existsAsFile() && deviceLine(log).isNotEmpty();
-        }));
+        },
+        60000));
     EXPECT_TRUE(deviceLine(log).startsWith("offline")) << deviceLine(log);
     EXPECT_EQ(again.close(), 0);
 }

@@ -2,8 +2,8 @@
 
 #include "look/AppSettings.h"
 #include "session/SessionPageFixture.h"
-#include "session/SessionTestSupport.h"
 #include "support/JackServer.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

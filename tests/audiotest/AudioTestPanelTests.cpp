@@ -3,8 +3,8 @@
 #include "analysis/ScriptedPlugin.h"
 #include "look/AppSettings.h"
 #include "session/SessionPageFixture.h"
-#include "session/SessionTestSupport.h"
 #include "support/ForgivingXErrors.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "audiotest/AudioTestRig.h"
 
 #include "log/SessionLog.h"
-#include "session/SessionTestSupport.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "look/LanguageTable.h"
 #include "session/SessionPageFixture.h"
-#include "session/SessionTestSupport.h"
 #include "support/ForgivingXErrors.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

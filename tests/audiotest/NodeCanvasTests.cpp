@@ -1,8 +1,8 @@
 #include "audiotest/NodeCanvas.h"
 
-#include "analysis/ImageChecks.h"
 #include "audiotest/RoutingEdits.h"
 #include "look/Palette.h"
+#include "support/ImageChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "automation/AutomationRun.h"
 #include "support/JackServer.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@
 // opened and the driver it chose, as both reports tell.
 namespace
 {
-juce::String lineStartingWith(const juce::StringArray& lines, const juce::String& start)
-{
-    for (const auto& line : lines)
-        if (line.startsWith(start))
-            return line;
-    return {};
-}
-
 // The number after `word` in `line` ("blocks processed 12, ..." gives 12 for "blocks processed "); -1 when
 // the word is missing.
 juce::int64 numberAfter(const juce::String& line, const juce::String& word)

@@ -1,4 +1,5 @@
 #include "automation/AutomationRun.h"
+#include "support/LogLines.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -17,14 +18,6 @@ juce::StringArray layoutLines(const juce::StringArray& lines)
          i > 0 && i < lines.size() && lines[i].contains("ch)  IN=OUT:"); ++i)
         layouts.add(lines[i]);
     return layouts;
-}
-
-juce::String lineStartingWith(const juce::StringArray& lines, const juce::String& start)
-{
-    for (const auto& line : lines)
-        if (line.startsWith(start))
-            return line;
-    return {};
 }
 
 bool hasBareLineFeed(const juce::String& text)

@@ -2,7 +2,7 @@
 
 #include "look/LanguageTable.h"
 #include "look/Palette.h"
-#include "session/SessionTestSupport.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,23 +1,12 @@
 #include "engine/EngineHarness.h"
 #include "support/JackServer.h"
+#include "support/MessageLoop.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
 
 namespace
 {
-bool waitFor(const std::function<bool()>& condition, double timeoutMs = 20000.0)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            return false;
-        juce::Thread::sleep(10);
-    }
-    return true;
-}
-
 // Opens the JACK device of the private server with two inputs and two outputs; "" or the error.
 juce::String openJackDevice(juce::AudioDeviceManager& manager)
 {

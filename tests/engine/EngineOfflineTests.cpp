@@ -1,6 +1,7 @@
 #include "analysis/ScriptedPlugin.h"
 #include "engine/AbandonedRunners.h"
 #include "engine/EngineHarness.h"
+#include "support/MessageLoop.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -13,30 +14,6 @@ double now()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-bool waitFor(const std::function<bool()>& condition, double timeoutMs = 20000.0)
-{
-    const auto deadline = now() + timeoutMs;
-    while (!condition())
-    {
-        if (now() > deadline)
-            return false;
-        juce::Thread::sleep(5);
-    }
-    return true;
-}
-
-// Runs the message loop (the abandoned runners are freed on it) until the condition holds.
-bool pumpUntil(const std::function<bool()>& condition, double timeoutMs = 20000.0)
-{
-    const auto deadline = now() + timeoutMs;
-    while (!condition())
-    {
-        if (now() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    }
-    return true;
-}
 } // namespace
 
 TEST(EngineOffline, OfflineModeRendersIntoNamedOutputsAndEndsCleanly)

@@ -2,8 +2,9 @@
 
 #include "instance/Graveyard.h"
 #include "instance/SharedInstance.h"
-#include "session/SessionTestSupport.h"
 #include "support/FixtureHost.h"
+#include "support/LogLines.h"
+#include "support/MessageLoop.h"
 
 #include "FixtureLog.h"
 

@@ -1,6 +1,6 @@
 #include "performance/LoadBar.h"
 
-#include "analysis/ImageChecks.h"
+#include "support/ImageChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "support/TemporaryHome.h"
 #include "support/UserInput.h"
 
-#include "analysis/ImageChecks.h"
+#include "support/ImageChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 #include "look/LanguageTable.h"
 #include "performance/TimingStatistics.h"
 #include "session/SessionPageFixture.h"
-#include "session/SessionTestSupport.h"
+#include "support/LogLines.h"
+#include "support/MessageLoop.h"
 
 #include "FixtureRenderer.h"
 

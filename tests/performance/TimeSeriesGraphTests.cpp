@@ -1,7 +1,7 @@
 #include "performance/PerformancePanel.h"
 #include "performance/TimeSeriesGraph.h"
 
-#include "analysis/ImageChecks.h"
+#include "support/ImageChecks.h"
 
 #include <gtest/gtest.h>
 

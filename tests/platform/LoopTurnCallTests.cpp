@@ -1,5 +1,5 @@
 #include "platform/LoopTurnCall.h"
-#include "session/SessionTestSupport.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "response/ResponsePanel.h"
 #include "response/ResponsePlot.h"
 
-#include "session/SessionTestSupport.h"
 #include "support/FixtureHost.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "selection/ListPanel.h"
 #include "selection/PluginListCache.h"
 #include "selection/PluginListRow.h"
+#include "support/MessageLoop.h"
 #include "support/TemporaryHome.h"
 
 #include <gmock/gmock.h>
@@ -26,22 +27,7 @@ using testing::HasSubstr;
 namespace
 {
 // Long enough for a scan of every standard folder on a loaded machine; reaching it is a hang, not slowness.
-constexpr double hangMs = 180000.0;
-
-bool pumpUntil(const std::function<bool()>& condition)
-{
-    const auto giveUp = juce::Time::getMillisecondCounterHiRes() + hangMs;
-
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > giveUp)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-
-    return true;
-}
+constexpr int hangMs = 180000;
 
 std::vector<juce::String> namesOf(const std::vector<juce::PluginDescription>& rows)
 {
@@ -153,7 +139,7 @@ protected:
 
     static void finishScan(ListPanel& page)
     {
-        ASSERT_TRUE(pumpUntil([&] { return !page.isScanning(); })) << "the scan did not end";
+        ASSERT_TRUE(pumpUntil([&] { return !page.isScanning(); }, hangMs)) << "the scan did not end";
     }
 
     TemporaryHome home;
@@ -185,7 +171,8 @@ TEST_F(ListPanelTest, FirstVisitScansTheStandardFoldersAndCachesTheListForTheSec
                 rescanDisabledWhileScanning &= !rescan->isEnabled();
             }
             return !page.isScanning();
-        }));
+        },
+        hangMs));
 
     EXPECT_TRUE(rowsWhileScanning);
     EXPECT_TRUE(fileNamedWhileScanning);
@@ -214,7 +201,7 @@ TEST_F(ListPanelTest, RescanKeepsUnchangedEntriesAndAddsNewOnes)
 
     addFixture("FixtureSynth.vst3");
     findButton(*page, "Rescan")->triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return page->isScanning(); }));
+    ASSERT_TRUE(pumpUntil([&] { return page->isScanning(); }, hangMs));
     finishScan(*page);
 
     EXPECT_THAT(namesOf(page->getRows()), ElementsAre("Fixture Gain", "Fixture Synth"));
@@ -324,7 +311,7 @@ TEST_F(ListPanelTest, DoubleClickDuringAScanStopsItAndOpensThatRow)
     std::vector<juce::String> opened;
     page.onOpen = [&](const juce::PluginDescription& description) { opened.push_back(description.name); };
 
-    ASSERT_TRUE(pumpUntil([&] { return !page.isScanning() || !page.getRows().empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !page.isScanning() || !page.getRows().empty(); }, hangMs));
     ASSERT_TRUE(page.isScanning()) << "the scan ended before the first row showed; nothing to interrupt";
     const auto firstRow = page.getRows().front().name;
 
@@ -350,7 +337,7 @@ TEST_F(ListPanelTest, BackDuringAScanStopsItWithoutCaching)
     ASSERT_TRUE(page->isScanning());
 
     findButton(*page, "< Back")->triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return backs > 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return backs > 0; }, hangMs));
 
     EXPECT_EQ(backs, 1);
     EXPECT_FALSE(page->isScanning());
@@ -443,7 +430,7 @@ TEST_P(ListPanelScreenshotTest, DuringAndAfterAScan)
     ListPanel page(formats);
     page.setSize(1280, 880);
 
-    ASSERT_TRUE(pumpUntil([&] { return !page.isScanning() || page.getRows().size() >= 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return !page.isScanning() || page.getRows().size() >= 3; }, hangMs));
     save(page, "scanning");
     finishScan(page);
     findListBox(page)->selectRow(1);

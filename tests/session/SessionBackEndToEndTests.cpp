@@ -1,5 +1,6 @@
-#include "SessionTestSupport.h"
 #include "support/AppProcess.h"
+#include "support/LogLines.h"
+#include "support/MessageLoop.h"
 #include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"
 #include "support/UserInput.h"
@@ -37,19 +38,6 @@ int countStepLines(const juce::File& log)
         steps += std::regex_match(text.toStdString(), std::regex(R"(\d+/\d+ .*)")) ? 1 : 0;
 
     return steps;
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    for (int waited = 0; !done(); waited += 50)
-    {
-        if (waited > timeoutMs)
-            return false;
-
-        juce::Thread::sleep(50);
-    }
-
-    return true;
 }
 
 TEST(SessionBackEndToEnd, ARealClickOnBackDuringSlowStepsReturnsToTheStartPageWithinOneStep)

@@ -3,7 +3,8 @@
 #include "session/ProbeDrive.h"
 
 #include "SessionPageFixture.h"
-#include "SessionTestSupport.h"
+#include "support/LogLines.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

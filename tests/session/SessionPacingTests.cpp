@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "SessionPageFixture.h"
-#include "SessionTestSupport.h"
 #include "session/FreshInstanceFactory.h"
 #include "session/ProbeDrive.h"
+#include "support/LogLines.h"
+#include "support/MessageLoop.h"
 
 #include <limits>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "SessionPageFixture.h"
 
-#include "SessionTestSupport.h"
 #include "log/SessionLog.h"
+#include "support/MessageLoop.h"
 
 #include "FixtureLog.h"
 

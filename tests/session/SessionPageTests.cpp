@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "SessionPageFixture.h"
-#include "SessionTestSupport.h"
 #include "instance/Graveyard.h"
 #include "look/Palette.h"
 #include "session/ProbeDrive.h"
+#include "support/LogLines.h"
+#include "support/MessageLoop.h"
 
 #include <regex>
 

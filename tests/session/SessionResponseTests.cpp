@@ -1,5 +1,6 @@
 #include "SessionPageFixture.h"
-#include "SessionTestSupport.h"
+#include "support/LogLines.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 
 #include "FixtureUnicodeTexts.h"
 #include "SessionPageFixture.h"
-#include "SessionTestSupport.h"
+#include "support/LogLines.h"
+#include "support/MessageLoop.h"
 
 namespace
 {

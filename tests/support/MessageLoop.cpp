@@ -1,6 +1,4 @@
-#include "SessionTestSupport.h"
-
-#include "FixtureSystem.h"
+#include "support/MessageLoop.h"
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
@@ -25,20 +23,17 @@ void pumpFor(int ms)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
 }
 
-juce::StringArray taggedTexts(const juce::File& logFile, const juce::String& tag)
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    juce::StringArray texts;
-    const auto marker = "  [" + tag + "] ";
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
 
-    for (const auto& line : juce::StringArray::fromLines(logFile.loadFileAsString()))
-        if (line.contains(marker))
-            texts.add(line.fromFirstOccurrenceOf(marker, false, false));
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
 
-    return texts;
-}
+        juce::Thread::sleep(5);
+    }
 
-int currentThreadId()
-{
-    // The id the fixtures write into their lifecycle record.
-    return fixtureThreadId();
+    return true;
 }
