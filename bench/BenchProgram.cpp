@@ -22,6 +22,14 @@ juce::AudioDeviceManager& benchDevices()
     return *deviceManager;
 }
 
+juce::File bundleNamed(const std::string& name)
+{
+    if (name.rfind("Zam", 0) == 0)
+        return juce::File("/usr/lib/vst3/" + name + ".vst3");
+
+    return juce::File(KORVANE_FIXTURE_DIR).getChildFile("Fixture" + juce::String(name) + ".vst3");
+}
+
 int runBenchmarkProgram(int argc, char** argv, const std::function<void()>& registerBenchmarks)
 {
     const auto home = juce::File::createTempFile("bench-home");

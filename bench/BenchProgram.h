@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <string>
 
 /** The frame of a benchmark program that opens plug-ins: a throw-away home folder, JUCE's GUI, one VST3
    format manager and one device manager. Main thread (JUCE's message thread) only. */
@@ -10,6 +11,10 @@
 /** The program's format manager (VST3) and device manager; valid while runBenchmarkProgram runs. */
 juce::AudioPluginFormatManager& benchFormats();
 juce::AudioDeviceManager& benchDevices();
+
+/** A bundle by its short name: "Zam..." from /usr/lib/vst3 (Debian's zam-plugins), any other name the fixture
+    of this build ("Gain" is FixtureGain.vst3). */
+juce::File bundleNamed(const std::string& name);
 
 /** The whole of main(): points HOME at a fresh folder (the settings and logs the program writes go there; it
    is deleted at the end), initialises JUCE's GUI, makes both managers, calls `registerBenchmarks` (for

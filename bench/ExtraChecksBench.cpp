@@ -4,6 +4,7 @@
 //
 // Instances are made as the program makes them (same description, same format manager, 48000 Hz / 512); the
 // ones the program hands to the graveyard are deleted outside the timed region. Wall-clock times.
+#include "BenchProgram.h"
 #include "analysis/ExtraChecks.h"
 #include "analysis/ParameterCheck.h"
 #include "analysis/PluginProbe.h"
@@ -12,24 +13,13 @@
 
 namespace
 {
-// Lives in main(), inside the JUCE initialiser's lifetime.
-juce::AudioPluginFormatManager* formatManager = nullptr;
-
-juce::File bundleNamed(const std::string& name)
-{
-    if (name.rfind("Zam", 0) == 0)
-        return juce::File("/usr/lib/vst3/" + name + ".vst3");
-
-    return juce::File(KORVANE_FIXTURE_DIR).getChildFile("Fixture" + juce::String(name) + ".vst3");
-}
-
 class BundleUnderTest
 {
 public:
     explicit BundleUnderTest(const juce::File& bundle)
     {
         juce::OwnedArray<juce::PluginDescription> found;
-        formatManager->getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
+        benchFormats().getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
 
         if (!found.isEmpty())
         {
@@ -41,7 +31,7 @@ public:
     std::unique_ptr<juce::AudioPluginInstance> create()
     {
         juce::String error;
-        return formatManager->createPluginInstance(description, 48000.0, 512, error);
+        return benchFormats().createPluginInstance(description, 48000.0, 512, error);
     }
 
     CheckInstances instances()
@@ -130,14 +120,5 @@ void registerAll()
 // The checks run on the message thread; this thread is it.
 int main(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-    formatManager = &formats;
-
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarkProgram(argc, argv, registerAll);
 }

@@ -60,14 +60,6 @@ private:
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> released;
 };
 
-juce::File bundleNamed(const std::string& name)
-{
-    if (name.rfind("Zam", 0) == 0)
-        return juce::File("/usr/lib/vst3/" + name + ".vst3");
-
-    return juce::File(KORVANE_FIXTURE_DIR).getChildFile("Fixture" + juce::String(name) + ".vst3");
-}
-
 // Runs `work` once per iteration on a probe of the bundle; `stepsPerIteration` steps make one iteration.
 template <typename Work>
 void measure(benchmark::State& state, const std::string& bundle, int stepsPerIteration, Work work)

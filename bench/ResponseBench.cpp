@@ -11,14 +11,6 @@
 
 namespace
 {
-juce::File bundleNamed(const std::string& name)
-{
-    if (name.rfind("Zam", 0) == 0)
-        return juce::File("/usr/lib/vst3/" + name + ".vst3");
-
-    return juce::File(KORVANE_FIXTURE_DIR).getChildFile("Fixture" + juce::String(name) + ".vst3");
-}
-
 void wholeMeasurement(benchmark::State& state, const std::string& bundle)
 {
     juce::OwnedArray<juce::PluginDescription> found;
