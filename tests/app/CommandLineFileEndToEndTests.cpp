@@ -1,4 +1,5 @@
 #include "support/AppProcess.h"
+#include "support/MessageLoop.h"
 #include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"
 #include "support/UserInput.h"
@@ -10,14 +11,6 @@
 // the window, and the plug-in chosen with the keyboard opens its session.
 namespace
 {
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    for (int waited = 0; !done() && waited < timeoutMs; waited += 100)
-        juce::Thread::sleep(100);
-
-    return done();
-}
-
 // Instances of the fixture class made so far, by the lifecycle record.
 int instancesMade(const juce::File& record, const juce::String& tag)
 {
@@ -43,7 +36,7 @@ TEST(CommandLineFileEndToEnd, FileWithSeveralPluginsOffersTheMenuAndOpensTheChos
     ASSERT_TRUE(app.waitForWindow("Korvane"));
 
     // The menu is a second window of the program over the main one.
-    ASSERT_TRUE(waitUntil([&] { return app.countWindows({}) >= 2; }, 40000)) << "no choice menu";
+    ASSERT_TRUE(waitFor([&] { return app.countWindows({}) >= 2; }, 40000)) << "no choice menu";
     EXPECT_TRUE(app.screenshot(juce::File(KORVANE_ARTEFACT_DIR).getChildFile("command-line-twins-menu.png")));
     juce::Thread::sleep(500);
     EXPECT_EQ(instancesMade(record, "TwinA"), 1) << "the scan's only, before any choice";
@@ -64,7 +57,7 @@ TEST(CommandLineFileEndToEnd, FileWithSeveralPluginsOffersTheMenuAndOpensTheChos
         input.moveTo(twinBX, twinBY);
         juce::Thread::sleep(300);
         input.click(twinBX, twinBY);
-        waitUntil([&] { return instancesMade(record, "TwinB") >= 2; }, 8000);
+        waitFor([&] { return instancesMade(record, "TwinB") >= 2; }, 8000);
     }
 
     // The session (and then its analysis) makes instances of Twin B only.
