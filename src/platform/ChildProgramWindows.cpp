@@ -87,7 +87,7 @@ ChildProgram::ChildProgram(const juce::StringArray& command, int capturedDescrip
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = standard[0];
     startup.hStdOutput = capturedDescriptor == 1 ? writeEnd : standard[1];
-    startup.hStdError = standard[2];
+    startup.hStdError = capturedDescriptor == 2 ? writeEnd : standard[2];
 
     auto table = capturedDescriptor > 2 ? descriptorTable(capturedDescriptor, writeEnd) : std::vector<BYTE>();
     startup.cbReserved2 = (WORD)table.size();

@@ -61,23 +61,25 @@ TEST(BatchOptions, ValuesAndClearErrors)
     const auto all = parse(cases[0].arguments);
     EXPECT_EQ(all.mode, BatchOptions::examineAll);
     EXPECT_EQ(all.paths.size(), 2);
-    EXPECT_EQ(all.paths[1].getFullPathName(), "/work/folder/b");
-    EXPECT_EQ(all.outFolder.getFullPathName(), "/work/folder/o");
+    EXPECT_EQ(all.paths[1], work.getChildFile("b"));
+    EXPECT_EQ(all.outFolder, work.getChildFile("o"));
     EXPECT_EQ(all.jobs, 3);
     EXPECT_EQ(all.shardIndex, 2);
     EXPECT_EQ(all.shardCount, 4);
     EXPECT_FALSE(all.screenshotsWanted);
     EXPECT_TRUE(all.failOnFaults);
 
-    // Every run is handed the options that shape it.
+    // Every run is handed the options that shape it (paths as the system writes them).
     BatchRunner runner(all, juce::File("/bin/korvane"), {});
-    EXPECT_EQ(runner.runArguments({juce::File("/p/A.vst3"), 1, "A", "A", {}}).joinIntoString(" "),
-              "--auto /p/A.vst3 --index 1 --out /work/folder/o/A --seconds 0 --driver jack --hang-limit 5 "
-              "--no-screenshots --fail-on-faults");
+    const juce::File plugin("/p/A.vst3");
+    EXPECT_EQ(runner.runArguments({plugin, 1, "A", "A", {}}).joinIntoString(" "),
+              "--auto " + plugin.getFullPathName() + " --index 1 --out " +
+                  work.getChildFile("o/A").getFullPathName() +
+                  " --seconds 0 --driver jack --hang-limit 5 --no-screenshots --fail-on-faults");
 
     const auto defaults = parse("--auto-all a");
     EXPECT_EQ(defaults.jobs, 8); // the number of cores
-    EXPECT_EQ(defaults.outFolder.getFullPathName(), "/work/folder/auto_out");
+    EXPECT_EQ(defaults.outFolder, work.getChildFile("auto_out"));
     EXPECT_TRUE(defaults.screenshotsWanted);
     EXPECT_EQ(parse("--merge-reports s").mode, BatchOptions::mergeReports);
 }
