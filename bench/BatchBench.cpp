@@ -15,6 +15,20 @@
 
 namespace
 {
+// The text of a file in /proc, NUL separators as spaces. Those files report a size of 0, so they are read as
+// a stream rather than by their length.
+juce::String procText(const juce::File& file)
+{
+    juce::FileInputStream stream(file);
+    juce::MemoryBlock bytes;
+    if (stream.openedOk())
+        stream.readIntoMemoryBlock(bytes);
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        if (bytes[i] == 0)
+            bytes[i] = ' ';
+    return bytes.toString();
+}
+
 // The resident memory, in MB, of every process whose command line names `mark` (the batch's output folder
 // appears in the batch's command line and in every run's).
 double residentMbOfProcessesNaming(const juce::String& mark)
@@ -22,13 +36,10 @@ double residentMbOfProcessesNaming(const juce::String& mark)
     double kb = 0.0;
     for (const auto& entry : juce::File("/proc").findChildFiles(juce::File::findDirectories, false))
     {
-        if (!entry.getFileName().containsOnly("0123456789"))
+        if (!entry.getFileName().containsOnly("0123456789") ||
+            !procText(entry.getChildFile("cmdline")).contains(mark))
             continue;
-        juce::MemoryBlock commandLine;
-        if (!entry.getChildFile("cmdline").loadFileAsData(commandLine) ||
-            !commandLine.toString().replaceCharacter('\0', ' ').contains(mark))
-            continue;
-        for (const auto& line : juce::StringArray::fromLines(entry.getChildFile("status").loadFileAsString()))
+        for (const auto& line : juce::StringArray::fromLines(procText(entry.getChildFile("status"))))
             if (line.startsWith("VmRSS:"))
                 kb += line.fromFirstOccurrenceOf(":", false, false).trim().getDoubleValue();
     }
