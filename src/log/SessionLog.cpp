@@ -3,15 +3,15 @@
 #include "look/AppSettings.h"
 #include "look/LanguageTable.h"
 #include "platform/FatalSignalGuard.h"
+#include "platform/LogStream.h"
 #include "platform/SystemFolders.h"
 
 namespace
 {
-// Unbuffered: every write goes straight to the file, so a line is in the file as soon as it is written, even
-// if the process dies on the next instruction. No flush after a line: JUCE's flush also syncs the file to the
-// disk (fsync), which survives nothing more than a plain write does when only the process ends, and costs
-// milliseconds a line on a busy disk (hundreds of lines at the end of an analysis).
-constexpr size_t streamBufferBytes = 0;
+// The log stream is unbuffered: every write goes straight to the file, so a line is in the file as soon as it
+// is written, even if the process dies on the next instruction. No flush after a line: flush also syncs the
+// file to the disk (fsync), which survives nothing more than a plain write does when only the process ends,
+// and costs milliseconds a line on a busy disk (hundreds of lines at the end of an analysis).
 const unsigned char byteOrderMark[] = {0xef, 0xbb, 0xbf};
 
 // A file name holds at most 255 bytes; the rest of a log file's name takes at most 32 of them ("Korvane_",
@@ -157,12 +157,10 @@ void SessionLog::open()
         return;
 
     const auto file = unusedFileIn(folder, environment.now());
-    auto newStream = std::make_unique<juce::FileOutputStream>(file, streamBufferBytes);
-    if (newStream->failedToOpen())
+    auto newStream = openLogStream(file);
+    if (newStream == nullptr)
         return;
 
-    newStream->setPosition(0);
-    newStream->truncate();
     newStream->write(byteOrderMark, sizeof(byteOrderMark));
 
     logFile = file;

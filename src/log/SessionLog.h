@@ -71,7 +71,7 @@ private:
 
     const Environment environment;
     juce::CriticalSection lock;
-    std::unique_ptr<juce::FileOutputStream> stream;
+    std::unique_ptr<juce::OutputStream> stream;
     juce::File logFile;
     juce::String pluginName;
     juce::String pluginPath;
