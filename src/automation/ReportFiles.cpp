@@ -22,6 +22,10 @@ juce::String writeTo(juce::FileOutputStream& stream, const juce::File& file, con
 
 juce::String replaceFileWithText(const juce::File& file, const juce::String& text)
 {
+    // Asked first: Wine's file replacement puts the new file in place of a folder of that name, and what
+    // the folder held is gone.
+    if (file.isDirectory())
+        return "cannot replace " + file.getFullPathName() + ": it is a folder";
     juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream stream(temporary.getFile());
@@ -37,6 +41,8 @@ juce::String replaceFileWithText(const juce::File& file, const juce::String& tex
 
 juce::String appendLineToFile(const juce::File& file, const juce::String& line)
 {
+    if (file.isDirectory())
+        return "cannot write " + file.getFullPathName() + ": it is a folder";
     juce::FileOutputStream stream(file); // positioned at the end of an existing file
     return writeTo(stream, file, line + "\n");
 }

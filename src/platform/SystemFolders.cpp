@@ -11,12 +11,6 @@ juce::File besideExecutableOrUserData(const juce::String& folderName)
 }
 } // namespace
 
-juce::File userSettingsFolder(const juce::String& applicationName)
-{
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile(applicationName);
-}
-
 juce::File executableFolder()
 {
     return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();

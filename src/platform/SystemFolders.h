@@ -4,8 +4,8 @@
 /** Where the program keeps and finds its files on this system. Any thread; nothing here creates a folder. */
 
 /** The folder of the per-user settings of the given application name (~/.config/<name>, following
-    XDG_CONFIG_HOME; the roaming application data folder on Windows). The properties file lands there when its
-   folder name is this folder's full path. */
+    XDG_CONFIG_HOME; %APPDATA%\<name> on Windows, the roaming application data folder). The properties file
+    lands there when its folder name is this folder's full path. */
 juce::File userSettingsFolder(const juce::String& applicationName);
 
 /** The folder that holds the running executable. */
@@ -20,7 +20,7 @@ juce::File installedDataFolder();
 bool runsInstalled();
 
 /** The user's data folder of the program: $XDG_DATA_HOME/Korvane, or ~/.local/share/Korvane when that
-    variable is unset or not an absolute path; Korvane in the local application data folder on Windows. */
+    variable is unset or not an absolute path; %LOCALAPPDATA%\Korvane on Windows. */
 juce::File userDataFolder();
 
 /** Where the session logs go: "Log" in the user's data folder for an installed copy; else "Log" next to the

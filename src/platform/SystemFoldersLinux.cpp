@@ -12,6 +12,12 @@ juce::File homeFolder()
 }
 } // namespace
 
+juce::File userSettingsFolder(const juce::String& applicationName)
+{
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+        .getChildFile(applicationName);
+}
+
 juce::File userDataFolder()
 {
     // XDG base directories: a relative path in the variable is invalid and is ignored.

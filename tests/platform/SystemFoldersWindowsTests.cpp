@@ -7,6 +7,9 @@
 
 #include <shlobj.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace
 {
 // A folder of the Windows shell, asked of the shell itself rather than through JUCE.
@@ -29,6 +32,34 @@ TEST(PlatformSystemFoldersWindows, SettingsAndCacheLiveInTheRoamingApplicationDa
     options.folderName = userSettingsFolder("Korvane").getFullPathName();
     options.filenameSuffix = ".settings";
     EXPECT_EQ(options.getDefaultFile(), roaming.getChildFile("Korvane").getChildFile("Korvane.settings"));
+}
+
+TEST(PlatformSystemFoldersWindows, TheApplicationDataVariablesOfTheProcessAreFollowed)
+{
+    const auto roaming = shellFolder(CSIDL_APPDATA);
+    const auto local = shellFolder(CSIDL_LOCAL_APPDATA);
+    const auto moved = juce::File::createTempFile("moved");
+    const struct
+    {
+        std::string value;
+        juce::File settings, data;
+    } cases[] = {
+        {moved.getFullPathName().toStdString(), moved.getChildFile("Korvane"), moved.getChildFile("Korvane")},
+        {"relative\\folder", roaming.getChildFile("Korvane"), local.getChildFile("Korvane")},
+        {"", roaming.getChildFile("Korvane"), local.getChildFile("Korvane")},
+    };
+    const auto savedRoaming = juce::SystemStats::getEnvironmentVariable("APPDATA", {});
+    const auto savedLocal = juce::SystemStats::getEnvironmentVariable("LOCALAPPDATA", {});
+
+    for (const auto& c : cases)
+    {
+        _putenv_s("APPDATA", c.value.c_str());
+        _putenv_s("LOCALAPPDATA", c.value.c_str());
+        EXPECT_EQ(userSettingsFolder("Korvane"), c.settings) << c.value;
+        EXPECT_EQ(userDataFolder(), c.data) << c.value;
+    }
+    _putenv_s("APPDATA", savedRoaming.toRawUTF8());
+    _putenv_s("LOCALAPPDATA", savedLocal.toRawUTF8());
 }
 
 TEST(PlatformSystemFoldersWindows, StandardFoldersAreTheWindowsOnes)
