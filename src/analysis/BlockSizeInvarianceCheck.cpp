@@ -34,22 +34,39 @@ juce::String sampleText(float value)
     return text;
 }
 
+// The latest frame, on any channel, at which the two outputs differ beyond the tolerance; -1 when none does.
+long lastDifferingFrame(const ProbeResult& a, const ProbeResult& b, double tolerance)
+{
+    long last = -1;
+
+    for (size_t i = 0; i < a.output.size(); ++i)
+        if (!(std::abs((double)a.output[i] - (double)b.output[i]) <= tolerance))
+            last = std::max(last, (long)(i % noiseTestRecordedFrames));
+
+    return last;
+}
+
+// Whether the outputs differ only at the start: from within the first block after activation (of either run)
+// until at most the first half of the recording, agreeing over all of the second. A plug-in that treats its
+// first block apart (a ramp over its length, heard a little longer through a delay line or a filter) differs
+// there alone, and its processing does not depend on the block size.
+bool differsOnlyAtTheStart(const ProbeResult& a, const ProbeResult& b, long first, double tolerance)
+{
+    const auto firstBlockEnd =
+        std::max(juce::roundToInt(a.value) - a.latencySamples, juce::roundToInt(b.value) - b.latencySamples);
+    return first % noiseTestRecordedFrames < firstBlockEnd &&
+           lastDifferingFrame(a, b, tolerance) < noiseTestRecordedFrames / 2;
+}
+
 // " (first at sample 12 after the latency, channel 2: 0.01 vs 0.02; the last difference at sample 255 of
-// 2048)": the last one tells a difference confined to the start (a first block treated apart) from a lasting
-// one.
+// 8192)": the last one shows how far into the stream the difference reaches.
 juce::String describeAt(const ProbeResult& a, const ProbeResult& b, long index, double tolerance)
 {
-    long last = index;
-
-    for (size_t i = (size_t)index; i < a.output.size(); ++i)
-        if (!(std::abs((double)a.output[i] - (double)b.output[i]) <= tolerance))
-            last = (long)i;
-
     const auto channel = index / noiseTestRecordedFrames;
     return " (first at sample " + juce::String(index % noiseTestRecordedFrames) +
            " after the latency, channel " + juce::String(channel + 1) + ": " +
            sampleText(a.output[(size_t)index]) + " vs " + sampleText(b.output[(size_t)index]) +
-           "; the last difference at sample " + juce::String(last % noiseTestRecordedFrames) + " of " +
+           "; the last difference at sample " + juce::String(lastDifferingFrame(a, b, tolerance)) + " of " +
            juce::String(noiseTestRecordedFrames) + ")";
 }
 
@@ -173,7 +190,19 @@ void BlockSizeInvarianceRun::compare()
     double ignored = 0.0;
     const auto index = firstDifference(odd.output, usual.output, tolerance, ignored);
 
-    verdict = {invarianceName, InfoRow::failed, "the output depends on the block size",
+    // A difference confined to the start is a transient whose length the block size sets, not processing that
+    // depends on it: a warning that says so.
+    const bool atTheStart =
+        std::all_of(others.begin(), others.end(),
+                    [&](const auto* other)
+                    {
+                        double unused = 0.0;
+                        const auto first = firstDifference(other->output, usual.output, tolerance, unused);
+                        return differsOnlyAtTheStart(*other, usual, first, tolerance);
+                    });
+    verdict = {invarianceName, atTheStart ? InfoRow::warning : InfoRow::failed,
+               atTheStart ? "the output depends on the block size only at the start after activation"
+                          : "the output depends on the block size",
                ": at " + sizesOf(others) + " samples it differs from the output at " + sizesOf(*reference) +
                    " samples" + describeAt(odd, usual, index, tolerance)};
 }

@@ -10,8 +10,10 @@
     own latency) must agree within float rounding: a deterministic plug-in's output does not depend on how the
     host cuts the stream into blocks. A new instance first plays the analysis' run at 256 samples again; when
     it does not repeat that output the plug-in is not compared, and the verdict says so. A failure names the
-    block sizes whose output differs from the rest and the first differing sample. Two slices: the repeat,
-    then the comparison. Message thread. */
+    block sizes whose output differs from the rest and the first and last differing samples; a difference
+    that begins in the first block after activation and ends within the first half of the recording is a
+    warning that says so. Two slices: the repeat, then the
+    comparison. Message thread. */
 class BlockSizeInvarianceRun : public SlicedCheck
 {
 public:

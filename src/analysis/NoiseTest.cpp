@@ -12,7 +12,7 @@ constexpr int noiseSeed = 1234;
 constexpr float noiseAmplitude = 0.1f;
 constexpr float silenceThreshold = 1.0e-6f;
 constexpr int minBlocks = 8;
-constexpr int maxBlocks = 600;
+constexpr int maxBlocks = 1024; // at 16 samples, the recorded frames behind a latency of up to 8192 samples
 constexpr double latencyMarginSamples = 512.0;
 
 // Long enough for at least the margin's worth of delayed output to come out of a plug-in with latency, and

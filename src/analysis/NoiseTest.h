@@ -4,8 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Frames of each output channel that a noise test records, from the reported latency on. */
-constexpr int noiseTestRecordedFrames = 2048;
+/** Frames of each output channel that a noise test records, from the reported latency on: twice the largest
+    block size the analysis tries, so that what follows its first block is seen too. */
+constexpr int noiseTestRecordedFrames = 8192;
 
 /** Prepares the instance for the rate and block size, feeds it blocks of quiet noise (seed 1234, drawn frame
    by frame, so that every call feeds the same stream of frames however it is cut into blocks), times each

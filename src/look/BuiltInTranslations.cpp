@@ -257,6 +257,8 @@ const std::vector<TranslationPair>& builtInTranslations()
         {"Block-size invariance", "ブロックサイズによらない出力"},
         {"the output is the same at every block size", "どのブロックサイズでも出力は同じ"},
         {"the output depends on the block size", "出力がブロックサイズによって変わります"},
+        {"the output depends on the block size only at the start after activation",
+         "出力がブロックサイズによって変わるのは有効化直後の始まりの部分だけです"},
         {"not compared (a new instance does not repeat its own output)",
          "比較していません (新しいインスタンスが同じ出力を再現しません)"},
         {"not judged: too few block sizes gave valid output",

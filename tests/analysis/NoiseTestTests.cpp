@@ -41,7 +41,7 @@ TEST(ProbeNoiseTest, BlockCountCoversLatencyPlusMargin)
     };
 
     for (const auto c :
-         {Case{0, 256, 8}, Case{0, 16, 128}, Case{0, 4096, 8}, Case{5000, 16, 441}, Case{100000, 16, 600}})
+         {Case{0, 256, 32}, Case{0, 16, 512}, Case{0, 4096, 8}, Case{5000, 16, 825}, Case{100000, 16, 1024}})
     {
         SCOPED_TRACE(testing::Message() << "latency " << c.latency << ", block size " << c.blockSize);
         ScriptedPlugin plugin;
@@ -69,7 +69,7 @@ TEST(ProbeNoiseTest, EveryRunFeedsTheSameQuietNoise)
     const auto first = plugin.fedSincePrepare;
     runNoiseTest(plugin, 48000.0, 64);
 
-    ASSERT_EQ(first.size(), 2u * 64u * 32u);
+    ASSERT_EQ(first.size(), 2u * 64u * 128u);
     EXPECT_EQ(plugin.fedSincePrepare, first);
 
     const auto [lowest, highest] = std::minmax_element(first.begin(), first.end());
@@ -127,7 +127,7 @@ TEST(ProbeNoiseTest, FirstInvalidSampleIsDescribed)
 
         EXPECT_EQ(result.text, c.text);
         EXPECT_EQ(result.ok, result.text == "ok");
-        EXPECT_EQ(plugin.blocksSincePrepare, 8) << "a failure does not stop the test";
+        EXPECT_EQ(plugin.blocksSincePrepare, 32) << "a failure does not stop the test";
     }
 }
 

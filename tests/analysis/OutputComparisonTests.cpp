@@ -129,28 +129,37 @@ TEST_P(BlockSizeInvarianceOnScriptedPlugins, ComparesOnlyAPluginThatRepeatsItsel
     const juce::String plugin = GetParam().plugin;
     int processed = 0; // over all instances
 
-    const CheckInstances instances{[&]
-                                   {
-                                       auto instance = std::make_unique<ScriptedPlugin>();
-                                       instance->latency = plugin == "delayed" ? 100 : 0;
-                                       instance->onProcess =
-                                           [&, plugin](juce::AudioBuffer<float>& buffer, int)
-                                       {
-                                           ++processed;
+    const CheckInstances instances{
+        [&]
+        {
+            auto instance = std::make_unique<ScriptedPlugin>();
+            instance->latency = plugin.startsWith("delayed") ? 100 : 0;
+            instance->onProcess = [&, plugin](juce::AudioBuffer<float>& buffer, int block)
+            {
+                ++processed;
+                const auto frames = buffer.getNumSamples();
 
-                                           if (plugin == "halving" || plugin == "delayed")
-                                               buffer.applyGain(0.5f);
-                                           else if (plugin == "rounding")
-                                               buffer.applyGain(1.0f + (float)buffer.getNumSamples() * 1e-9f);
-                                           else if (plugin == "first sample of a block zeroed")
-                                               buffer.setSample(0, 0, 0.0f);
-                                           else // not repeating
-                                               buffer.setSample(0, 0, (float)processed * 1.0e-3f);
-                                       };
-                                       return std::unique_ptr<juce::AudioPluginInstance>(std::move(instance));
-                                   },
-                                   {},
-                                   {}};
+                if (plugin == "halving" || plugin == "delayed")
+                    buffer.applyGain(0.5f);
+                else if (plugin.endsWith("first block ramped in") && block == 0)
+                    buffer.applyGainRamp(0, frames, 0.0f, 1.0f);
+                else if (plugin == "first two blocks ramped in" && block < 2)
+                    buffer.applyGainRamp(0, frames, 0.5f * (float)block, 0.5f * (float)(block + 1));
+                else if (plugin.contains("ramped in"))
+                    return; // the input unchanged after the ramp
+                else if (plugin == "ninth block zeroed")
+                    buffer.applyGain(block == 8 ? 0.0f : 1.0f);
+                else if (plugin == "rounding")
+                    buffer.applyGain(1.0f + (float)buffer.getNumSamples() * 1e-9f);
+                else if (plugin == "first sample of a block zeroed")
+                    buffer.setSample(0, 0, 0.0f);
+                else // not repeating
+                    buffer.setSample(0, 0, (float)processed * 1.0e-3f);
+            };
+            return std::unique_ptr<juce::AudioPluginInstance>(std::move(instance));
+        },
+        {},
+        {}};
 
     const auto result = checkInvariance(instances, analyse(instances.create));
     EXPECT_TRUE(extraCheckLogText(result).startsWith(GetParam().verdict)) << extraCheckLogText(result);
@@ -168,9 +177,33 @@ INSTANTIATE_TEST_SUITE_P(
                        "block sizes, within 1e-05)"},
         InvarianceCase{
             "first sample of a block zeroed",
-            "Block-size invariance: FAILED   the output depends on the block size: at 16, 32, 64, 128, "
-            "256, 512, 1024 samples it differs from the output at 2048, 4096 samples (first at sample "
-            "16 after the latency, channel 1: 0 vs "},
+            "Block-size invariance: FAILED   the output depends on the block size: at 32, 64, 128, 256, "
+            "512, 1024, 2048, 4096 samples it differs from the output at 16 samples (first at sample 16 "
+            "after the latency, channel 1: "},
+        // A start-up ramp after activation: its length, not the processing, depends on the block size. With a
+        // latency of 100 samples, the first blocks of 16 to 64 samples end before the recorded output starts.
+        InvarianceCase{
+            "first block ramped in",
+            "Block-size invariance: WARNING   the output depends on the block size only at the start after "
+            "activation: at 32, 64, 128, 256, 512, 1024, 2048, 4096 samples it differs from the output at "
+            "16 samples (first at sample 1 after the latency, channel 1: "},
+        InvarianceCase{
+            "delayed and first block ramped in",
+            "Block-size invariance: WARNING   the output depends on the block size only at the start after "
+            "activation: at 128, 256, 512, 1024, 2048, 4096 samples it differs from the output at 16, 32, "
+            "64 samples (first at sample 0 after the latency, channel 1: "},
+        // At 4096 samples two ramped blocks last the whole recording: not told apart from lasting processing.
+        InvarianceCase{
+            "first two blocks ramped in",
+            "Block-size invariance: FAILED   the output depends on the block size: at 32, 64, 128, 256, 512, "
+            "1024, 2048, 4096 samples it differs from the output at 16 samples (first at sample 1 after the "
+            "latency, channel 1: "},
+        // A difference later on is no start-up transient, even where it is short.
+        InvarianceCase{
+            "ninth block zeroed",
+            "Block-size invariance: FAILED   the output depends on the block size: at 16, 32, 64, 128, 256, "
+            "512 samples it differs from the output at 1024, 2048, 4096 samples (first at sample 128 after "
+            "the latency, channel 1: 0 vs "},
         InvarianceCase{"not repeating", "Block-size invariance: OK   not compared (a new instance does not "
                                         "repeat its own output) (at 256 samples)"}),
     [](const testing::TestParamInfo<InvarianceCase>& info)
