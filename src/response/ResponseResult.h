@@ -42,6 +42,7 @@ struct DynamicsResponse
         std::vector<double> outputDb;
         std::vector<bool> settled;  // the output had stopped moving when it was read
         std::vector<double> stepDb; // the step response's level, one value per stepPointSeconds
+        // Neither changes unless the gain once settled differs between the two levels.
         LevelTracking::StepTiming attack;
         LevelTracking::StepTiming release;
     };

@@ -117,6 +117,14 @@ void readSteps(const ResponseRun& run, long long up, long long down, DynamicsRes
         channel.attack = LevelTracking::stepTiming(levels, (long)up, (long)down, run.rate(), period / 2);
         channel.release =
             LevelTracking::stepTiming(levels, (long)down, (long)levels.size(), run.rate(), period / 2);
+
+        // A delay, a reverb's tail or a filter's ringing moves the level after a step too, but ends at the
+        // same gain on both levels; attack and release are the way of a gain that depends on the level.
+        const double gainChangeDb =
+            std::abs((channel.attack.toDb - into.stepHighDb) - (channel.release.toDb - into.stepLowDb));
+
+        if (gainChangeDb < LevelTracking::minimumChangeDb)
+            channel.attack.changes = channel.release.changes = false;
     }
 }
 

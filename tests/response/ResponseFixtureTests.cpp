@@ -124,6 +124,11 @@ TEST(ResponseFixtures, DelayIsFlatWithItsLatencyTakenOutOfThePhase)
                 EXPECT_NEAR(analysis.curve.phaseDegrees[i], 0.0, 0.5) << hz;
                 EXPECT_NEAR(analysis.curve.groupDelaySamples[i], 1000.0, 0.5) << hz;
             });
+
+    // Its step response arrives 1000 samples late, which is no attack or release.
+    ASSERT_TRUE(result.dynamics.failure.isEmpty()) << result.dynamics.failure;
+    EXPECT_FALSE(result.dynamics.channels[0].attack.changes);
+    EXPECT_FALSE(result.dynamics.channels[0].release.changes);
 }
 
 TEST(ResponseFixtures, LowPassFollowsItsAnalyticCurve)
