@@ -237,18 +237,19 @@ TEST(AudioTestEndToEnd, OfflineChosenAfterTheAdvancedSettingsIsStillOfflineNextT
         return juce::String();
     };
 
+    // A session has started when its new log holds the DEVICE line.
+    const auto sessionStarted = [&deviceLine](juce::File& log, const juce::Array<juce::File>& before)
+    {
+        log = newSessionLog("Fixture_Gain", before);
+        return log.existsAsFile() && deviceLine(log).isNotEmpty();
+    };
+
     auto logsBefore = sessionLogs("Fixture_Gain");
     {
         AppProcess app(arguments);
         ASSERT_TRUE(app.waitForWindow("Korvane"));
         juce::File log;
-        ASSERT_TRUE(waitFor(
-            [&]
-            {
-                log = newSessionLog("Fixture_Gain", logsBefore);
-                return log.existsAsFile() && deviceLine(log).isNotEmpty();
-            },
-            60000));
+        ASSERT_TRUE(waitFor([&] { return sessionStarted(log, logsBefore); }, 60000));
         ASSERT_TRUE(deviceLine(log).startsWith("driver=JACK")) << deviceLine(log);
 
         const auto window = app.geometry();
@@ -283,13 +284,7 @@ TEST(AudioTestEndToEnd, OfflineChosenAfterTheAdvancedSettingsIsStillOfflineNextT
     AppProcess again(arguments);
     ASSERT_TRUE(again.waitForWindow("Korvane"));
     juce::File log;
-    ASSERT_TRUE(waitFor(
-        [&]
-        {
-            log = newSessionLog("Fixture_Gain", logsBefore);
-            return log.existsAsFile() && deviceLine(log).isNotEmpty();
-        },
-        60000));
+    ASSERT_TRUE(waitFor([&] { return sessionStarted(log, logsBefore); }, 60000));
     EXPECT_TRUE(deviceLine(log).startsWith("offline")) << deviceLine(log);
     EXPECT_EQ(again.close(), 0);
 }
