@@ -12,9 +12,8 @@
 
 MainComponent::MainComponent()
 {
-    showWarning = [](const juce::String& message) {
-        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Korvane", message);
-    };
+    showWarning = [](const juce::String& message)
+    { juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Korvane", message); };
     formatManager.addFormat(new juce::VST3PluginFormat());
     showStartPage();
     setSize(1280, 880);
@@ -30,10 +29,12 @@ MainComponent::~MainComponent()
 void MainComponent::post(std::function<void(MainComponent&)> change)
 {
     juce::Component::SafePointer<MainComponent> self(this);
-    juce::MessageManager::callAsync([self, change = std::move(change)] {
-        if (self != nullptr)
-            change(*self);
-    });
+    juce::MessageManager::callAsync(
+        [self, change = std::move(change)]
+        {
+            if (self != nullptr)
+                change(*self);
+        });
 }
 
 void MainComponent::setPage(std::unique_ptr<juce::Component> newPage)
@@ -49,7 +50,8 @@ void MainComponent::showStartPage()
     auto start = std::make_unique<StartPanel>();
     start->onOpenFile = [this] { choosePluginFile(); };
     start->onShowList = [this] { showListPage(); };
-    start->onLanguageChanged = [this](bool japanese) {
+    start->onLanguageChanged = [this](bool japanese)
+    {
         japaneseUi = japanese;
         juce::Typeface::clearTypefaceCache(); // the look picks the typeface by language
         LanguageTable::loadCsv();
@@ -86,14 +88,17 @@ void MainComponent::choosePluginFile()
     constexpr int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
                           juce::FileBrowserComponent::canSelectDirectories;
     juce::Component::SafePointer<MainComponent> self(this);
-    fileChooser->launchAsync(flags, [self](const juce::FileChooser& chooser) {
-        const auto chosen = chooser.getResult();
-        if (self == nullptr || chosen == juce::File())
-            return;
-        AppSettings::user().setValue(AppSettings::lastDirectory, chosen.getParentDirectory().getFullPathName());
-        AppSettings::user().saveIfNeeded();
-        self->openPluginFile(chosen);
-    });
+    fileChooser->launchAsync(flags,
+                             [self](const juce::FileChooser& chooser)
+                             {
+                                 const auto chosen = chooser.getResult();
+                                 if (self == nullptr || chosen == juce::File())
+                                     return;
+                                 AppSettings::user().setValue(AppSettings::lastDirectory,
+                                                              chosen.getParentDirectory().getFullPathName());
+                                 AppSettings::user().saveIfNeeded();
+                                 self->openPluginFile(chosen);
+                             });
 }
 
 void MainComponent::openPluginFile(const juce::File& file)
@@ -119,10 +124,12 @@ void MainComponent::openPluginFile(const juce::File& file)
 
     juce::Component::SafePointer<MainComponent> self(this);
     makePluginChoiceMenu(choices).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
-                                                [self, choices](int result) {
-        if (self != nullptr && result >= 1 && result <= (int)choices.size())
-            self->showSession(choices[(size_t)result - 1]);
-    });
+                                                [self, choices](int result)
+                                                {
+                                                    if (self != nullptr && result >= 1 &&
+                                                        result <= (int)choices.size())
+                                                        self->showSession(choices[(size_t)result - 1]);
+                                                });
 }
 
 void MainComponent::openListedPlugin(const juce::PluginDescription& description)

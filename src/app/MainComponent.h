@@ -1,12 +1,12 @@
 #pragma once
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 /** The main window's content. Owns the program-wide device and plug-in format managers and shows exactly one
     page: the start page, the plug-in list or the session page of one plug-in. Message thread only.
 
-    Pages ask for a page change through callbacks; changes asked for by a page are posted, because the page that
-    asks is destroyed by the change. */
+    Pages ask for a page change through callbacks; changes asked for by a page are posted, because the page
+   that asks is destroyed by the change. */
 class MainComponent : public juce::Component
 {
 public:
@@ -17,8 +17,8 @@ public:
     void showListPage();
     void showSession(const juce::PluginDescription& description);
 
-    /** Finds the plug-ins in a chosen .vst3 file or bundle folder and opens one of them: a warning when there is
-        none, the session at once for one, a menu for several. */
+    /** Finds the plug-ins in a chosen .vst3 file or bundle folder and opens one of them: a warning when there
+       is none, the session at once for one, a menu for several. */
     void openPluginFile(const juce::File& file);
 
     /** Opens an entry of the plug-in list, once its file has been read safely (a warning otherwise). */

@@ -23,7 +23,8 @@ juce::PropertiesFile::Options optionsFor(const juce::String& storageName)
 juce::ApplicationProperties& AppSettings::get()
 {
     // Lives until the process ends; the process is ended without running static destructors anyway.
-    static auto* properties = [] {
+    static auto* properties = []
+    {
         auto* p = new juce::ApplicationProperties();
         p->setStorageParameters(optionsFor("Korvane"));
         return p;

@@ -21,7 +21,8 @@ public:
     };
 
     /** Starts command[0] with the other items as arguments; what it writes to `capturedDescriptor` (1 for its
-        stdout, 2 for its stderr, or a number above 2) arrives in this object. Its other descriptors are inherited. */
+        stdout, 2 for its stderr, or a number above 2) arrives in this object. Its other descriptors are
+       inherited. */
     ChildProgram(const juce::StringArray& command, int capturedDescriptor);
     ~ChildProgram();
 

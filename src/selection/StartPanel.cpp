@@ -21,14 +21,16 @@ void setUpLabel(juce::Label& label, const juce::String& text, float height, int 
 
 StartPanel::StartPanel()
 {
-    setUpLabel(titleLabel, "Korvane", 28.0f, juce::Font::bold, Palette::text, juce::Justification::centredLeft);
-    setUpLabel(subtitleLabel,
-               tr("Checks a VST3 plug-in: information, channel formats, memory / CPU / response time, latency, "
-                  "and a test with sound."),
-               14.0f, juce::Font::plain, Palette::label, juce::Justification::centredLeft);
+    setUpLabel(titleLabel, "Korvane", 28.0f, juce::Font::bold, Palette::text,
+               juce::Justification::centredLeft);
+    setUpLabel(
+        subtitleLabel,
+        tr("Checks a VST3 plug-in: information, channel formats, memory / CPU / response time, latency, "
+           "and a test with sound."),
+        14.0f, juce::Font::plain, Palette::label, juce::Justification::centredLeft);
     setUpLabel(notesLabel,
-               tr("The list is searched only after you choose the second button (searching takes time).") + "\n" +
-                   tr("The standard folders: ~/.vst3, /usr/lib/vst3 and /usr/local/lib/vst3.") + "\n" +
+               tr("The list is searched only after you choose the second button (searching takes time).") +
+                   "\n" + tr("The standard folders: ~/.vst3, /usr/lib/vst3 and /usr/local/lib/vst3.") + "\n" +
                    tr("VST2 (.dll) plug-ins are not supported (they need the Steinberg VST2 SDK)."),
                12.0f, juce::Font::plain, Palette::label, juce::Justification::topLeft);
     setUpLabel(languageLabel, "Language", 12.0f, juce::Font::plain, Palette::label,
@@ -42,35 +44,41 @@ StartPanel::StartPanel()
     languageSelector.addItem("English", 1);
     languageSelector.addItem(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"), 2);
     languageSelector.setSelectedId(japaneseUi ? 2 : 1, juce::dontSendNotification);
-    languageSelector.onChange = [this] {
+    languageSelector.onChange = [this]
+    {
         if (onLanguageChanged)
             onLanguageChanged(languageSelector.getSelectedId() == 2);
     };
 
     openFileButton.setButtonText(tr("Choose a VST3 file or folder (.vst3) ..."));
-    openFileButton.onClick = [this] {
+    openFileButton.onClick = [this]
+    {
         if (onOpenFile)
             onOpenFile();
     };
     listButton.setButtonText(tr("Choose from the VST3 plug-ins in the standard folders ..."));
-    listButton.onClick = [this] {
+    listButton.onClick = [this]
+    {
         if (onShowList)
             onShowList();
     };
     languageFolderButton.setButtonText(tr("Open language folder (CSV)"));
-    languageFolderButton.onClick = [] {
+    languageFolderButton.onClick = []
+    {
         LanguageTable::loadCsvForEditing();
         showFolderInFileBrowser(languageFolder());
     };
     logFolderButton.setButtonText(tr("Open log folder"));
-    logFolderButton.onClick = [] {
+    logFolderButton.onClick = []
+    {
         logFolder().createDirectory();
         showFolderInFileBrowser(logFolder());
     };
 
     logSwitch.setButtonText(tr("Enable Log"));
-    logSwitch.setToggleState(AppSettings::user().getBoolValue(AppSettings::logEnabled, AppSettings::defaultLogEnabled),
-                             juce::dontSendNotification);
+    logSwitch.setToggleState(
+        AppSettings::user().getBoolValue(AppSettings::logEnabled, AppSettings::defaultLogEnabled),
+        juce::dontSendNotification);
     logSwitch.onClick = [this] { SessionLog::get().setEnabled(logSwitch.getToggleState()); };
 
     for (auto* child : std::initializer_list<juce::Component*>{

@@ -2,8 +2,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The first page: choose a plug-in file or the list of installed plug-ins, switch the language and logging,
-    open the language and log folders. All texts are fixed when the page is built; a language switch rebuilds it.
-    Message thread only. */
+    open the language and log folders. All texts are fixed when the page is built; a language switch rebuilds
+   it. Message thread only. */
 class StartPanel : public juce::Component
 {
 public:

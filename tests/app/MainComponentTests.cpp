@@ -31,7 +31,8 @@ juce::String openFileButtonText(MainComponent& main)
     auto* start = dynamic_cast<StartPanel*>(main.getPage());
     if (start == nullptr)
         return {};
-    auto* button = findChild<juce::TextButton>(*start, [](juce::TextButton& b) { return b.getButtonText().contains("VST3 "); });
+    auto* button = findChild<juce::TextButton>(*start, [](juce::TextButton& b)
+                                               { return b.getButtonText().contains("VST3 "); });
     return button != nullptr ? button->getButtonText() : juce::String();
 }
 
@@ -69,8 +70,8 @@ TEST_F(MainComponentTest, LanguageSwitchRebuildsTheStartPageAndIsStored)
         EXPECT_EQ(askingPage, nullptr) << "the page was rebuilt";
         EXPECT_NE(dynamic_cast<StartPanel*>(main.getPage()), nullptr);
         EXPECT_EQ(openFileButtonText(main) != englishText, japanese);
-        auto* languageLabel = findChild<juce::Label>(*main.getPage(),
-                                                     [](juce::Label& l) { return l.getText() == "Language"; });
+        auto* languageLabel =
+            findChild<juce::Label>(*main.getPage(), [](juce::Label& l) { return l.getText() == "Language"; });
         EXPECT_NE(languageLabel, nullptr) << "the language label is never translated";
     }
 }
@@ -162,8 +163,9 @@ TEST(PluginChoiceMenu, HeaderCountsThePluginsAndItemsNameThem)
         texts.add(it.getItem().text);
         ids.add(it.getItem().itemID);
     }
-    EXPECT_EQ(texts, juce::StringArray({"This file contains 2 plug-ins. Choose one:",
-                                        "Fixture Twin A   (Korvane Fixtures)", "Fixture Twin B   (Korvane Fixtures)"}));
+    EXPECT_EQ(texts, juce::StringArray(
+                         {"This file contains 2 plug-ins. Choose one:", "Fixture Twin A   (Korvane Fixtures)",
+                          "Fixture Twin B   (Korvane Fixtures)"}));
     EXPECT_EQ(ids[1], 1);
     EXPECT_EQ(ids[2], 2);
 }

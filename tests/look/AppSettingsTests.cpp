@@ -22,8 +22,9 @@ TEST(AppSettings, AutomationRunKeepsItsOwnFile)
     TemporaryHome home;
     const auto userFile = AppSettings::fileFor("Korvane");
     userFile.create();
-    ASSERT_TRUE(userFile.replaceWithText("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"language\" val=\"ja\"/>"
-                                         "</PROPERTIES>"));
+    ASSERT_TRUE(
+        userFile.replaceWithText("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"language\" val=\"ja\"/>"
+                                 "</PROPERTIES>"));
     const auto before = userFile.loadFileAsString();
 
     AppSettings::configure(true);

@@ -7,8 +7,7 @@ namespace
 const char* const variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
 }
 
-TemporaryHome::TemporaryHome()
-    : home(juce::File::createTempFile("home"))
+TemporaryHome::TemporaryHome() : home(juce::File::createTempFile("home"))
 {
     home.createDirectory();
     for (const char* name : variables)
