@@ -8,6 +8,7 @@
 #include "analysis/RealtimeSafetyCheck.h"
 #include "analysis/StateCheck.h"
 #include "analysis/TwoInstancesCheck.h"
+#include "platform/MessageThreadCheck.h"
 
 ExtraChecks::ExtraChecks(CheckInstances instancesToUse, int automatableParameters, AnalysisOutputs outputs)
     : instances(std::move(instancesToUse)), analysed(std::move(outputs))
@@ -88,6 +89,7 @@ void ExtraChecks::addSliced(const juce::String& label, int slices,
 
 bool ExtraChecks::step()
 {
+    MessageThreadCheck::require("ExtraChecks::step");
     if (finished())
         return true;
 

@@ -6,6 +6,7 @@
 #include "analysis/ReportedLatency.h"
 #include "channels/FormatCatalogue.h"
 #include "log/SessionLog.h"
+#include "platform/MessageThreadCheck.h"
 
 #include <algorithm>
 
@@ -93,6 +94,7 @@ void PluginProbe::collectBasicInformation()
 
 bool PluginProbe::step()
 {
+    MessageThreadCheck::require("PluginProbe::step");
     if (stepsDone >= totalSteps)
         return true;
 

@@ -7,6 +7,7 @@
 #include "engine/EngineLogText.h"
 #include "engine/OfflineRunner.h"
 #include "log/SessionLog.h"
+#include "platform/MessageThreadCheck.h"
 
 #include <algorithm>
 #include <utility>
@@ -55,6 +56,7 @@ KorvaneEngine::~KorvaneEngine()
 
 void KorvaneEngine::setPlugin(std::shared_ptr<juce::AudioPluginInstance> newPlugin)
 {
+    MessageThreadCheck::require("KorvaneEngine::setPlugin");
     stopOffline();
     const juce::ScopedLock lock(call->lock);
     ready = false;
@@ -181,6 +183,7 @@ juce::String KorvaneEngine::preparePlugin(double rate, int block, const juce::Au
 
 juce::String KorvaneEngine::startOffline(double rate, int block, int numOutputs)
 {
+    MessageThreadCheck::require("KorvaneEngine::startOffline");
     stopOffline();
     const auto outputs = juce::jlimit(1, maxChannels, numOutputs);
     {

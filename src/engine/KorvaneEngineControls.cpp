@@ -3,6 +3,7 @@
 #include "channels/SpeakerSlots.h"
 #include "engine/EngineLogText.h"
 #include "log/SessionLog.h"
+#include "platform/MessageThreadCheck.h"
 
 #include <algorithm>
 #include <utility>
@@ -65,6 +66,7 @@ void KorvaneEngine::rebuildPorts()
 
 void KorvaneEngine::setSourceParams(const SourceParams& params)
 {
+    MessageThreadCheck::require("KorvaneEngine::setSourceParams");
     const juce::ScopedLock lock(call->lock);
     source = params;
     rebuildPorts();
@@ -86,6 +88,7 @@ NodePorts KorvaneEngine::getPorts() const
 
 void KorvaneEngine::setRouting(const Routing& newRouting)
 {
+    MessageThreadCheck::require("KorvaneEngine::setRouting");
     auto fresh = std::make_shared<const Routing>(newRouting);
     {
         const juce::ScopedLock lock(call->lock);
@@ -118,6 +121,7 @@ void KorvaneEngine::setOutputGain(float linearGain)
 
 void KorvaneEngine::setMuteSolo(bool isIn, int channel, bool mute, bool solo)
 {
+    MessageThreadCheck::require("KorvaneEngine::setMuteSolo");
     if (channel >= 0 && channel < maxChannels)
     {
         auto& mutes = isIn ? muteIn : muteOut;

@@ -1,5 +1,7 @@
 #include "instance/Graveyard.h"
 
+#include "platform/MessageThreadCheck.h"
+
 namespace kv
 {
 Graveyard& Graveyard::get()
@@ -17,7 +19,7 @@ void Graveyard::add(juce::AudioPluginInstance* instance)
 
 void Graveyard::addEntry(std::shared_ptr<juce::AudioPluginInstance> instance)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    MessageThreadCheck::require("Graveyard::addEntry");
 
     if (instance == nullptr)
         return;

@@ -1,5 +1,7 @@
 #include "platform/LoopTurnCall.h"
 
+#include "platform/MessageThreadCheck.h"
+
 #include <juce_events/juce_events.h>
 
 #include <windows.h>
@@ -86,6 +88,7 @@ LoopTurnCall::~LoopTurnCall()
 
 void LoopTurnCall::request()
 {
+    MessageThreadCheck::require("LoopTurnCall::request");
     if (wakeup->pending)
         return;
 

@@ -1,6 +1,7 @@
 #include "look/KorvaneLookAndFeel.h"
 #include "selection/PluginFileReader.h"
 #include "session/NewProcessPlayer.h"
+#include "support/MessageThreadBreaches.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
 
     testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    failTestsOnMessageThreadBreach();
     KorvaneLookAndFeel lookAndFeel; // components and snapshots look as they do in the program
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     const int result = RUN_ALL_TESTS();
