@@ -1,6 +1,7 @@
 #include "analysis/BlockSizeInvarianceCheck.h"
 
 #include "analysis/CheckRun.h"
+#include "analysis/ExactlyEqual.h"
 #include "analysis/ExtraCheckTexts.h"
 #include "analysis/NoiseTest.h"
 #include "analysis/PlainNumber.h"
@@ -168,11 +169,11 @@ void BlockSizeInvarianceRun::compare()
 
     if (groups.size() == 1)
     {
-        verdict = {
-            invarianceName, InfoRow::passed, "the output is the same at every block size",
-            " (" + juce::String((int)compared.size()) + " block sizes, " +
-                (largest == 0.0 ? juce::String("bit-exact") : "within " + sampleText((float)tolerance)) +
-                ")"};
+        verdict = {invarianceName, InfoRow::passed, "the output is the same at every block size",
+                   " (" + juce::String((int)compared.size()) + " block sizes, " +
+                       (exactlyEqual(largest, 0.0) ? juce::String("bit-exact")
+                                                   : "within " + sampleText((float)tolerance)) +
+                       ")"};
         return;
     }
 

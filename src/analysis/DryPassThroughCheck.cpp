@@ -1,5 +1,6 @@
 #include "analysis/DryPassThroughCheck.h"
 
+#include "analysis/ExactlyEqual.h"
 #include "analysis/PlainNumber.h"
 
 namespace
@@ -35,7 +36,7 @@ bool judged(const ProbeResult& result)
 const ProbeResult* judgedAt(const std::vector<ProbeResult>& results, double value)
 {
     for (const auto& result : results)
-        if (result.value == value && judged(result))
+        if (exactlyEqual(result.value, value) && judged(result))
             return &result;
 
     return nullptr;

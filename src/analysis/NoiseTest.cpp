@@ -1,6 +1,7 @@
 #include "analysis/NoiseTest.h"
 
 #include "analysis/EnabledChannels.h"
+#include "analysis/ExactlyEqual.h"
 #include "analysis/OutputCheck.h"
 
 #include <algorithm>
@@ -55,8 +56,8 @@ bool bypassIsOn(juce::AudioPluginInstance& instance)
 class PassThroughRecorder
 {
 public:
-    PassThroughRecorder(int throughChannels, int outputChannels, int latency)
-        : through(throughChannels), outputs(outputChannels), latency(latency),
+    PassThroughRecorder(int throughChannels, int outputChannels, int latencySamples)
+        : through(throughChannels), outputs(outputChannels), latency(latencySamples),
           input((size_t)throughChannels * noiseTestRecordedFrames),
           output((size_t)outputChannels * noiseTestRecordedFrames)
     {
@@ -82,8 +83,8 @@ public:
 
         for (int k = 0; k < through; ++k)
             for (int i = 0; i < noiseTestRecordedFrames; ++i)
-                if (output[(size_t)(k * noiseTestRecordedFrames + i)] !=
-                    input[(size_t)(k * noiseTestRecordedFrames + i)])
+                if (!exactlyEqual(output[(size_t)(k * noiseTestRecordedFrames + i)],
+                                  input[(size_t)(k * noiseTestRecordedFrames + i)]))
                     return false;
 
         return true;

@@ -1,5 +1,6 @@
 #include "analysis/PluginParameters.h"
 
+#include "analysis/ExactlyEqual.h"
 #include "analysis/Vst3EditController.h"
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -122,7 +123,8 @@ juce::String PluginParameters::textOf(const PluginParameter& parameter, double v
 
 bool PluginParameters::same(const PluginParameter& parameter, double a, double b) const
 {
-    if (parameter.stepCount > 0 && std::round(a * parameter.stepCount) == std::round(b * parameter.stepCount))
+    if (parameter.stepCount > 0 &&
+        exactlyEqual(std::round(a * parameter.stepCount), std::round(b * parameter.stepCount)))
         return true;
 
     if (parameter.stepCount == 0 && std::abs(a - b) <= valueTolerance)

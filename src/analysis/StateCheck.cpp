@@ -1,5 +1,6 @@
 #include "analysis/StateCheck.h"
 
+#include "analysis/ExactlyEqual.h"
 #include "analysis/ExtraCheckTexts.h"
 #include "analysis/PlainNumber.h"
 
@@ -178,7 +179,7 @@ void StateCheckRun::compareOutputs()
     double largestSelf = 0.0;
     evidence.repeats = firstDifference(savedAgain, savedOutput, outputTolerance, largestSelf) < 0 &&
                        savedRun->midiRecording() == savedMidi;
-    evidence.deterministic = evidence.repeats && largestSelf == 0.0;
+    evidence.deterministic = evidence.repeats && exactlyEqual(largestSelf, 0.0);
     const auto differs =
         firstDifference(restoredOutput, savedOutput, outputTolerance, evidence.largestOutputDifference);
     evidence.outputsDiffer = differs >= 0 || restoredMidi != savedMidi;

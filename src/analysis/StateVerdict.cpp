@@ -1,5 +1,6 @@
 #include "analysis/StateVerdict.h"
 
+#include "analysis/ExactlyEqual.h"
 #include "analysis/PlainNumber.h"
 
 namespace
@@ -108,7 +109,7 @@ ExtraCheckResult stateVerdict(const StateEvidence& evidence)
                 " (" + parameters + ")"};
 
     const juce::String exactness =
-        evidence.largestOutputDifference == 0.0
+        exactlyEqual(evidence.largestOutputDifference, 0.0)
             ? "bit-exact"
             : "within 1e-6, largest difference " + plainNumber(evidence.largestOutputDifference);
     return {stateName, InfoRow::passed, "parameter values and output match",

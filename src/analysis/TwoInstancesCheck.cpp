@@ -1,5 +1,6 @@
 #include "analysis/TwoInstancesCheck.h"
 
+#include "analysis/ExactlyEqual.h"
 #include "analysis/ExtraCheckTexts.h"
 
 #include <algorithm>
@@ -173,7 +174,8 @@ void TwoInstancesRun::finishStage()
             firstDifference(runA->recording(), aloneFirst, tolerance, largestA);
             firstDifference(runB->recording(), aloneSecond, tolerance, largestB);
             finish({twoName, InfoRow::passed, "each gives the output it gives alone",
-                    largestA == 0.0 && largestB == 0.0 ? " (bit-exact)" : " (within 1e-6)"});
+                    exactlyEqual(largestA, 0.0) && exactlyEqual(largestB, 0.0) ? " (bit-exact)"
+                                                                               : " (within 1e-6)"});
             return;
         }
 

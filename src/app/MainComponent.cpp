@@ -85,10 +85,11 @@ void MainComponent::choosePluginFile()
     fileChooser = std::make_unique<juce::FileChooser>(tr("Choose a VST3 plug-in (.vst3 file or folder)"),
                                                       juce::File(start), "*.vst3", false, false, nullptr);
 
-    constexpr int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
-                          juce::FileBrowserComponent::canSelectDirectories;
+    constexpr int chooserFlags = juce::FileBrowserComponent::openMode |
+                                 juce::FileBrowserComponent::canSelectFiles |
+                                 juce::FileBrowserComponent::canSelectDirectories;
     juce::Component::SafePointer<MainComponent> self(this);
-    fileChooser->launchAsync(flags,
+    fileChooser->launchAsync(chooserFlags,
                              [self](const juce::FileChooser& chooser)
                              {
                                  const auto chosen = chooser.getResult();

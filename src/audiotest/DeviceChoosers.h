@@ -70,7 +70,7 @@ private:
     class SettingsListener : public juce::ChangeListener
     {
     public:
-        explicit SettingsListener(DeviceChoosers& owner) : owner(owner) {}
+        explicit SettingsListener(DeviceChoosers& choosers) : owner(choosers) {}
         void changeListenerCallback(juce::ChangeBroadcaster*) override;
 
     private:

@@ -28,8 +28,8 @@ bool NodeCanvas::toggleMuteSolo(juce::Point<int> position)
                 continue;
 
             const auto at = static_cast<size_t>(channel);
-            auto& flags = onMute ? mute : solo;
-            flags[at] = !flags[at];
+            auto& switched = onMute ? mute : solo;
+            switched[at] = !switched[at];
 
             if (onMuteSolo)
                 onMuteSolo(isIn, channel, mute[at], solo[at]);

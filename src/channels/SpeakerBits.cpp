@@ -1,84 +1,57 @@
 #include "channels/SpeakerBits.h"
 
+#include <utility>
+
 juce::int32 speakerBitOf(juce::AudioChannelSet::ChannelType type, const juce::AudioChannelSet& set)
 {
     using Set = juce::AudioChannelSet;
 
-    switch (type)
-    {
-    case Set::left:
-        return 0;
-    case Set::right:
-        return 1;
-    case Set::centre:
+    // Every type with a speaker bit; the rest (ambisonic, discrete, unknown) have none.
+    static const std::pair<Set::ChannelType, juce::int32> bits[] = {
+        {Set::left, 0},
+        {Set::right, 1},
+        {Set::LFE, 3},
+        {Set::leftSurround, 4},
+        {Set::rightSurround, 5},
+        {Set::leftCentre, 6},
+        {Set::rightCentre, 7},
+        {Set::centreSurround, 8},
+        {Set::leftSurroundSide, 9},
+        {Set::rightSurroundSide, 10},
+        {Set::topMiddle, 11},
+        {Set::topFrontLeft, 12},
+        {Set::topFrontCentre, 13},
+        {Set::topFrontRight, 14},
+        {Set::topRearLeft, 15},
+        {Set::topRearCentre, 16},
+        {Set::topRearRight, 17},
+        {Set::LFE2, 18},
+        {Set::topSideLeft, 24},
+        {Set::topSideRight, 25},
+        {Set::leftSurroundRear, 26},
+        {Set::rightSurroundRear, 27},
+        {Set::bottomFrontLeft, 28},
+        {Set::bottomFrontCentre, 29},
+        {Set::bottomFrontRight, 30},
+        {Set::proximityLeft, 31},
+        {Set::proximityRight, 32},
+        {Set::bottomSideLeft, 33},
+        {Set::bottomSideRight, 34},
+        {Set::bottomRearLeft, 35},
+        {Set::bottomRearCentre, 36},
+        {Set::bottomRearRight, 37},
+        {Set::wideLeft, 59},
+        {Set::wideRight, 60},
+    };
+
+    if (type == Set::centre)
         return set == Set::mono() ? 19 : 2;
-    case Set::LFE:
-        return 3;
-    case Set::leftSurround:
-        return 4;
-    case Set::rightSurround:
-        return 5;
-    case Set::leftCentre:
-        return 6;
-    case Set::rightCentre:
-        return 7;
-    case Set::centreSurround:
-        return 8;
-    case Set::leftSurroundSide:
-        return 9;
-    case Set::rightSurroundSide:
-        return 10;
-    case Set::topMiddle:
-        return 11;
-    case Set::topFrontLeft:
-        return 12;
-    case Set::topFrontCentre:
-        return 13;
-    case Set::topFrontRight:
-        return 14;
-    case Set::topRearLeft:
-        return 15;
-    case Set::topRearCentre:
-        return 16;
-    case Set::topRearRight:
-        return 17;
-    case Set::LFE2:
-        return 18;
-    case Set::topSideLeft:
-        return 24;
-    case Set::topSideRight:
-        return 25;
-    case Set::leftSurroundRear:
-        return 26;
-    case Set::rightSurroundRear:
-        return 27;
-    case Set::bottomFrontLeft:
-        return 28;
-    case Set::bottomFrontCentre:
-        return 29;
-    case Set::bottomFrontRight:
-        return 30;
-    case Set::proximityLeft:
-        return 31;
-    case Set::proximityRight:
-        return 32;
-    case Set::bottomSideLeft:
-        return 33;
-    case Set::bottomSideRight:
-        return 34;
-    case Set::bottomRearLeft:
-        return 35;
-    case Set::bottomRearCentre:
-        return 36;
-    case Set::bottomRearRight:
-        return 37;
-    case Set::wideLeft:
-        return 59;
-    case Set::wideRight:
-        return 60;
-    default:
-        return -1;
-    }
+
+    for (const auto& [channelType, bit] : bits)
+        if (channelType == type)
+            return bit;
+
+    return -1;
 }
 
 juce::String speakerLabelOf(juce::int32 speakerBit)

@@ -108,8 +108,8 @@ void KorvaneEngine::fillSource(const float* const* inputs, int numInputs, int nu
 
 void KorvaneEngine::routeIntoPlugin(const Routing* blockRouting, int numSourcePorts, int numSamples)
 {
-    const auto ports = std::min(numVstIn, call->workBuffer.getNumChannels());
-    for (int k = 0; k < ports && k < (int)blockRouting->vstInSources.size(); ++k)
+    const auto inPorts = std::min(numVstIn, call->workBuffer.getNumChannels());
+    for (int k = 0; k < inPorts && k < (int)blockRouting->vstInSources.size(); ++k)
     {
         auto* destination = call->workBuffer.getWritePointer(vstInMap[(size_t)k]);
         for (auto s : blockRouting->vstInSources[(size_t)k])
@@ -118,7 +118,7 @@ void KorvaneEngine::routeIntoPlugin(const Routing* blockRouting, int numSourcePo
     }
 
     const auto soloActive = anySoloIn.load();
-    for (int k = 0; k < ports; ++k)
+    for (int k = 0; k < inPorts; ++k)
     {
         auto* channel = call->workBuffer.getWritePointer(vstInMap[(size_t)k]);
         if (muteIn[(size_t)k].load() || (soloActive && !soloIn[(size_t)k].load()))

@@ -55,7 +55,7 @@ void crashHandling::installHandlers()
     };
     action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = static_cast<int>(SA_ONSTACK | SA_RESETHAND | SA_NODEFER); // a bit pattern
     for (const auto signalNumber : fatalSignals)
         sigaction(signalNumber, &action, nullptr);
 }

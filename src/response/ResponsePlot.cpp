@@ -1,5 +1,6 @@
 #include "response/ResponsePlot.h"
 
+#include "analysis/ExactlyEqual.h"
 #include "analysis/PlainNumber.h"
 #include "look/LanguageTable.h"
 #include "look/MonospacedFont.h"
@@ -42,7 +43,7 @@ double valueAt(const ResponsePlot::Curve& curve, double x, bool logarithmic)
     const auto i = (size_t)(above - curve.x.begin());
 
     if (i == 0)
-        return curve.x[0] == x ? curve.y[0] : gap;
+        return exactlyEqual(curve.x[0], x) ? curve.y[0] : gap;
 
     const double x0 = logarithmic ? std::log(curve.x[i - 1]) : curve.x[i - 1];
     const double x1 = logarithmic ? std::log(curve.x[i]) : curve.x[i];

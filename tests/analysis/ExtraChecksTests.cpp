@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {{"Real-time safety of processBlock", InfoRow::warning,
                     "WARNING   allocates in processBlock (64 calls over 64 blocks)"}}}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.fixture); });
+    [](const testing::TestParamInfo<FaultCase>& paramInfo) { return std::string(paramInfo.param.fixture); });
 
 TEST(ExtraChecks, PassOnAPluginWithoutParametersWithOneParameterRow)
 {
@@ -405,8 +405,8 @@ INSTANTIATE_TEST_SUITE_P(
         TwoInstancesCase{"not repeating", InfoRow::passed,
                          "Two instances at once: OK   output valid; not compared (an instance alone does not "
                          "repeat its own output)"}),
-    [](const testing::TestParamInfo<TwoInstancesCase>& info)
-    { return juce::String(info.param.plugin).removeCharacters(" ").toStdString(); });
+    [](const testing::TestParamInfo<TwoInstancesCase>& paramInfo)
+    { return juce::String(paramInfo.param.plugin).removeCharacters(" ").toStdString(); });
 
 TEST(ExtraChecks, WithoutInstancesEveryCheckSaysItDidNotRunAndNothingIsAFault)
 {

@@ -206,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
             "the latency, channel 1: 0 vs "},
         InvarianceCase{"not repeating", "Block-size invariance: OK   not compared (a new instance does not "
                                         "repeat its own output) (at 256 samples)"}),
-    [](const testing::TestParamInfo<InvarianceCase>& info)
-    { return juce::String(info.param.plugin).removeCharacters(" ").toStdString(); });
+    [](const testing::TestParamInfo<InvarianceCase>& paramInfo)
+    { return juce::String(paramInfo.param.plugin).removeCharacters(" ").toStdString(); });
 
 TEST(BlockSizeInvariance, IsNotJudgedWithoutOutputsToCompare)
 {

@@ -1,3 +1,4 @@
+#include "analysis/ExactlyEqual.h"
 #include "analysis/PluginProbe.h"
 
 #include "ScriptedPlugin.h"
@@ -168,7 +169,11 @@ TEST(ProbeSequence, CasesFallBackToTheLoadedInstanceWithoutAFreshOne)
 
     const Case cases[] = {
         {"factory works", true, [](double) { return false; }, {}, 13},
-        {"factory fails at 22050 only", true, [](double r) { return r == 22050.0; }, {22050.0}, 12},
+        {"factory fails at 22050 only",
+         true,
+         [](double r) { return exactlyEqual(r, 22050.0); },
+         {22050.0},
+         12},
         {"no factory", false, [](double) { return false; }, PluginProbe::probeSampleRates(), 0},
     };
 

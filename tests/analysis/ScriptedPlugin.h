@@ -43,15 +43,15 @@ public:
     int blocksSincePrepare = 0;
     std::vector<float> fedSincePrepare; // every sample of every block as it arrived, channel after channel
 
-    void prepareToPlay(double sampleRate, int blockSize) override
+    void prepareToPlay(double sampleRate, int maximumBlockSize) override
     {
-        prepares.push_back({sampleRate, blockSize, isUsingDoublePrecision()});
+        prepares.push_back({sampleRate, maximumBlockSize, isUsingDoublePrecision()});
         blocksSincePrepare = 0;
         fedSincePrepare.clear();
         setLatencySamples(latency);
 
         if (onPrepare)
-            onPrepare(sampleRate, blockSize);
+            onPrepare(sampleRate, maximumBlockSize);
     }
 
     void releaseResources() override { ++releases; }

@@ -163,6 +163,6 @@ INSTANTIATE_TEST_SUITE_P(
             "output alone differs", false, true, true, true, false, false, false, InfoRow::failed,
             "FAILED   the output differs after restoring the state (first at block 0, channel 1, sample "
             "0: 0.5 vs 1)"}),
-    [](const testing::TestParamInfo<VerdictCase>& info)
-    { return juce::String(info.param.what).removeCharacters(" ").toStdString(); });
+    [](const testing::TestParamInfo<VerdictCase>& paramInfo)
+    { return juce::String(paramInfo.param.what).removeCharacters(" ").toStdString(); });
 } // namespace

@@ -1,3 +1,4 @@
+#include "analysis/ExactlyEqual.h"
 #include "automation/AutomationRun.h"
 #include "support/LogLines.h"
 
@@ -173,7 +174,7 @@ TEST(AutomationEndToEnd, FaultyPluginFailsOnlyWhenAskedAndBothReportsNameTheFaul
         EXPECT_TRUE((bool)analysis["hasFaults"]);
         EXPECT_EQ(analysis["faults"].size(), 4);
         for (const auto& result : *analysis["sampleRates"].getArray())
-            if ((double)result["sampleRate"] == 22050.0)
+            if (exactlyEqual((double)result["sampleRate"], 22050.0))
             {
                 EXPECT_EQ(result["verdict"].toString(), "failed");
                 EXPECT_TRUE(

@@ -42,7 +42,8 @@ size_t rowsWithKey(const juce::File& file, const std::string& key)
 {
     size_t count = 0;
     for (const auto& row : rowsOf(file))
-        count += (!row.empty() && row[0] == key) ? 1 : 0;
+        if (!row.empty() && row[0] == key)
+            ++count;
     return count;
 }
 

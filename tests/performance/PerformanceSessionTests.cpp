@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Plugins, PerformanceTabRun,
                          testing::Values(TabRun{"Slow-en", {}, false}, TabRun{"Slow-ja", {}, true},
                                          TabRun{"ZamComp-en", "/usr/lib/vst3/ZamComp.vst3", false},
                                          TabRun{"ZamComp-ja", "/usr/lib/vst3/ZamComp.vst3", true}),
-                         [](const auto& info)
+                         [](const auto& paramInfo)
                          {
-                             auto name = juce::String(info.param.name).replace("-", "_");
+                             auto name = juce::String(paramInfo.param.name).replace("-", "_");
                              return name.toStdString();
                          });

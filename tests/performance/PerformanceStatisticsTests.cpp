@@ -134,7 +134,8 @@ TEST(PerformanceStatistics, UpdatesAddPointsMarkersAndKeepOldFiguresWithoutAudio
     {
         const auto& step = steps[i];
         monitor.update(inputsAt(0.5 * double(i + 1), processTimes(step.micros)), graphs);
-        timedUpdates += step.micros.empty() ? 0 : 1;
+        if (!step.micros.empty())
+            ++timedUpdates;
 
         EXPECT_FLOAT_EQ(monitor.getStats().cpuMaxPercent, step.expectedCpuMax) << step.what;
         EXPECT_EQ(graphs.cpu.getMarkers().size(), step.expectedMarkers) << step.what;

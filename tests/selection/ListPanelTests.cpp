@@ -402,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnreadableCache{"Empty", [] { return juce::String(); }},
                     UnreadableCache{"OtherXml",
                                     [] { return juce::String("<?xml version=\"1.0\"?><SETTINGS/>"); }}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.label); });
 
 //==============================================================================
 class ListPanelScreenshotTest : public ListPanelTest, public testing::WithParamInterface<bool>
@@ -438,4 +438,4 @@ TEST_P(ListPanelScreenshotTest, DuringAndAfterAScan)
 }
 
 INSTANTIATE_TEST_SUITE_P(ListPanel, ListPanelScreenshotTest, testing::Bool(),
-                         [](const auto& info) { return info.param ? "Japanese" : "English"; });
+                         [](const auto& paramInfo) { return paramInfo.param ? "Japanese" : "English"; });

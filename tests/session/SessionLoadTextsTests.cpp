@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "created in 0.25 ms | memory private +0.0 MB, working set \u221212.3 MB"},
                     CreatedCase{"DecreaseThatRoundsToNothingHasNoMinus", 3.0, -0.04, -0.0,
                                 "created in 3 ms | memory private +0.0 MB, working set +0.0 MB"}),
-    [](const testing::TestParamInfo<CreatedCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CreatedCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(SessionLoadTexts, StartLineNamesTheDescription)
 {

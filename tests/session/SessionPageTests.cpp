@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SessionPageFixture.h"
+#include "analysis/ExactlyEqual.h"
 #include "instance/Graveyard.h"
 #include "look/Palette.h"
 #include "session/ProbeDrive.h"
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"EmptyBundle", KORVANE_FIXTURE_DIR "/Empty.vst3"},
                     FailureCase{"PathThatDoesNotExist", KORVANE_FIXTURE_DIR "/Missing.vst3"},
                     FailureCase{"FolderThatIsNoPlugin", KORVANE_FIXTURE_DIR}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FailureCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(SessionLoading, ClosingThePageBeforeTheInstanceArrivesDeletesItAtOnceUnlogged)
 {
@@ -212,7 +213,8 @@ TEST(SessionAnalysis, DrivesTheProbeToTheReadyStateWithProgressOneExactlyAtTheRe
     for (int turn = 0; turn < 100000 && page.getState() == SessionComponent::analysing; ++turn)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-        EXPECT_EQ(page.getProgress() == 1.0, page.getStatusLabel().getText() == readyText) << "turn " << turn;
+        EXPECT_EQ(exactlyEqual(page.getProgress(), 1.0), page.getStatusLabel().getText() == readyText)
+            << "turn " << turn;
     }
 
     ASSERT_EQ(page.getState(), SessionComponent::ready);

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TickCase{"SlowStepAfterQuickOnesEndsTheTick", {1.0, 1.0, 50.0, 1.0}, {3, 1}},
                     TickCase{"TimeIsCheckedBeforeEachStep", {13.0, 5.0, 20.0, 1.0}, {2, 1, 1}},
                     TickCase{"ExactlyFourteenMsIsTheEndOfTheTick", {7.0, 7.0, 1.0}, {2, 1}}),
-    [](const testing::TestParamInfo<TickCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<TickCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(SessionProbeDrive, LogsEveryStepWithTheCountAfterIt)
 {
