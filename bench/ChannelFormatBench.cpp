@@ -1,7 +1,7 @@
 // How long the channel-format steps of the analysis take on real plug-ins: one layout step (three layout
 // questions), one matrix row (23 questions) and collecting the bus records (every channel count 1..64 per
-// bus). The probe runs these on the message thread within a 14 ms budget per timer tick, checked between
-// steps.
+// bus). The probe runs these on the message thread within a 14 ms budget per slice (one turn of the message
+// loop), checked between steps.
 //
 // The plug-ins are the Gain fixture of this build and ZamComp from /usr/lib/vst3 (Debian's zam-plugins); a
 // missing one is skipped. Each iteration takes the next catalogue format or matrix row in turn, so the figure

@@ -1,6 +1,6 @@
 // The time the extra checks add after the analysis, for the Gain fixture, ZamComp and ZamVerb: every step of
-// the phase back to back, with the slowest single step (the longest the session's timer tick can be held by
-// the phase) and, for comparison, the whole analysis of the same plug-in once.
+// the phase back to back, with the slowest single step (the longest one slice of the phase can hold the
+// message thread) and, for comparison, the whole analysis of the same plug-in once.
 //
 // Instances are made as the program makes them (same description, same format manager, 48000 Hz / 512); the
 // ones the program hands to the graveyard are deleted outside the timed region. Wall-clock times.

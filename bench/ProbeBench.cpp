@@ -5,7 +5,7 @@
 // and, as in the program, their deletion is deferred: it happens outside the timed region, as the program's
 // graveyard does it seconds later. One iteration of a rate or block-size benchmark runs every value of its
 // list once; the "per step" counter is the average wall time of one step. Times are wall-clock times, as the
-// session page's 14 ms budget per timer tick is.
+// session page's 14 ms budget per slice is.
 #include "BenchProgram.h"
 #include "analysis/NoiseTest.h"
 #include "analysis/PluginProbe.h"

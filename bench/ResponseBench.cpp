@@ -1,6 +1,6 @@
-// The Response tab's measurement, whole, for the Gain fixture, ZamComp, ZamEQ2 and ZamVerb: every slice back
+// The Response tab's measurement, whole, for the Gain fixture, ZamComp, ZamEQ2 and ZamVerb: every step back
 // to back on a fresh instance (made as the program makes it, 48000 Hz), with the time of each part and the
-// slowest single slice (the longest the message loop can be held by the measurement). Wall-clock times.
+// slowest single step (the longest one step of the measurement holds the message loop). Wall-clock times.
 #include "BenchProgram.h"
 
 #include "response/ResponseMeasurement.h"
@@ -23,7 +23,7 @@ void wholeMeasurement(benchmark::State& state, const std::string& bundle)
     }
 
     std::map<std::string, double> partMs;
-    double slowestSliceMs = 0.0;
+    double slowestStepMs = 0.0;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> released;
 
     for (auto _ : state)
@@ -44,7 +44,7 @@ void wholeMeasurement(benchmark::State& state, const std::string& bundle)
             measurement.step();
             const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
             partMs[part] += elapsed / (double)state.max_iterations;
-            slowestSliceMs = std::max(slowestSliceMs, elapsed);
+            slowestStepMs = std::max(slowestStepMs, elapsed);
         }
 
         state.PauseTiming();
@@ -56,7 +56,7 @@ void wholeMeasurement(benchmark::State& state, const std::string& bundle)
         if (!part.empty())
             state.counters[part + " ms"] = ms;
 
-    state.counters["slowest slice ms"] = slowestSliceMs;
+    state.counters["slowest step ms"] = slowestStepMs;
 }
 } // namespace
 

@@ -88,14 +88,14 @@ BlockSizeInvarianceRun::BlockSizeInvarianceRun(const CheckInstances& instancesTo
 {
 }
 
-void BlockSizeInvarianceRun::processSlice()
+void BlockSizeInvarianceRun::runStep()
 {
-    if (slicesDone == 0)
+    if (stepsDone == 0)
         repeat();
-    else if (slicesDone == 1)
+    else if (stepsDone == 1)
         compare();
 
-    ++slicesDone;
+    ++stepsDone;
 }
 
 void BlockSizeInvarianceRun::repeat()

@@ -2,7 +2,7 @@
 
 #include "analysis/AnalysisOutputs.h"
 #include "analysis/CheckInstances.h"
-#include "analysis/SlicedCheck.h"
+#include "analysis/SteppedCheck.h"
 
 #include <memory>
 
@@ -12,18 +12,17 @@
     it does not repeat that output the plug-in is not compared, and the verdict says so. A failure names the
     block sizes whose output differs from the rest and the first and last differing samples; a difference
     that begins in the first block after activation and ends within the first half of the recording is a
-    warning that says so. Two slices: the repeat, then the
-    comparison. Message thread. */
-class BlockSizeInvarianceRun : public SlicedCheck
+    warning that says so. Two steps: the repeat, then the comparison. Message thread. */
+class BlockSizeInvarianceRun : public SteppedCheck
 {
 public:
-    static constexpr int slices = 2;
+    static constexpr int steps = 2;
     static constexpr int repeatedBlockSize = 256;
     static constexpr double tolerance = 1.0e-5; // well above float rounding of signals at the noise's level
 
     BlockSizeInvarianceRun(const CheckInstances& instances, const AnalysisOutputs& outputs);
 
-    void processSlice() override;
+    void runStep() override;
     ExtraCheckResult result() const override { return verdict; }
 
 private:
@@ -32,7 +31,7 @@ private:
 
     const CheckInstances& instances;
     const AnalysisOutputs& outputs;
-    int slicesDone = 0;
+    int stepsDone = 0;
     bool repeats = false;
     bool couldNotCreate = false;
     ExtraCheckResult verdict;

@@ -26,12 +26,12 @@ void ExtraChecks::planSteps(int automatableParameters)
     };
 
     add("destroyed, then a new instance", [this] { return checkDestroyThenCreate(instances); });
-    addSliced("two instances at once", TwoInstancesRun::slices(),
-              [this] { return std::make_unique<TwoInstancesRun>(instances); });
+    addStepped("two instances at once", TwoInstancesRun::steps(),
+               [this] { return std::make_unique<TwoInstancesRun>(instances); });
 
     for (const auto& stressCase : stressCases())
-        addSliced(juce::String(stressCase.name).toLowerCase(), StressCaseRun::slicesOf(stressCase),
-                  [this, &stressCase] { return std::make_unique<StressCaseRun>(instances, stressCase); });
+        addStepped(juce::String(stressCase.name).toLowerCase(), StressCaseRun::stepsOf(stressCase),
+                   [this, &stressCase] { return std::make_unique<StressCaseRun>(instances, stressCase); });
 
     const auto parameters = juce::String(automatableParameters);
     plan.push_back({"parameters", [this] { parameterCheck = std::make_unique<ParameterCheck>(instances); }});
@@ -54,37 +54,36 @@ void ExtraChecks::planSteps(int automatableParameters)
                         parameterCheck.reset();
                     }});
 
-    addSliced("state save and restore", StateCheckRun::slices,
-              [this] { return std::make_unique<StateCheckRun>(instances); });
+    addStepped("state save and restore", StateCheckRun::steps,
+               [this] { return std::make_unique<StateCheckRun>(instances); });
     add("real-time safety of processBlock", [this] { return checkRealtimeSafety(instances); });
 
     if (analysed.blockSizes.empty() && analysed.sampleRates.empty())
         return;
 
-    addSliced("block-size invariance", BlockSizeInvarianceRun::slices,
-              [this] { return std::make_unique<BlockSizeInvarianceRun>(instances, analysed); });
+    addStepped("block-size invariance", BlockSizeInvarianceRun::steps,
+               [this] { return std::make_unique<BlockSizeInvarianceRun>(instances, analysed); });
     add("dry pass-through", [this] { return checkDryPassThrough(analysed); });
 }
 
-void ExtraChecks::addSliced(const juce::String& label, int slices,
-                            std::function<std::unique_ptr<SlicedCheck>()> make)
+void ExtraChecks::addStepped(const juce::String& label, int steps,
+                             std::function<std::unique_ptr<SteppedCheck>()> make)
 {
-    for (int slice = 0; slice < slices; ++slice)
-        plan.push_back(
-            {slices > 1 ? label + " " + juce::String(slice + 1) + "/" + juce::String(slices) : label,
-             [this, make, slice, slices]
-             {
-                 if (slice == 0)
-                     slicedCheck = make();
+    for (int index = 0; index < steps; ++index)
+        plan.push_back({steps > 1 ? label + " " + juce::String(index + 1) + "/" + juce::String(steps) : label,
+                        [this, make, index, steps]
+                        {
+                            if (index == 0)
+                                steppedCheck = make();
 
-                 slicedCheck->processSlice();
+                            steppedCheck->runStep();
 
-                 if (slice == slices - 1)
-                 {
-                     results.push_back(slicedCheck->result());
-                     slicedCheck.reset();
-                 }
-             }});
+                            if (index == steps - 1)
+                            {
+                                results.push_back(steppedCheck->result());
+                                steppedCheck.reset();
+                            }
+                        }});
 }
 
 bool ExtraChecks::step()

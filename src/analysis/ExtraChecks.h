@@ -9,7 +9,7 @@
 #include <vector>
 
 class ParameterCheck;
-class SlicedCheck;
+class SteppedCheck;
 
 /** The extra checks that follow the analysis, run one small step at a time like the analysis: lifecycle
     (destroying for real, two instances at once), input stress (five kinds of input), parameters, state save
@@ -54,12 +54,13 @@ private:
     };
 
     void planSteps(int automatableParameters);
-    // Adds `slices` steps: the first makes the check, each runs a slice, the last keeps the verdict.
-    void addSliced(const juce::String& label, int slices, std::function<std::unique_ptr<SlicedCheck>()> make);
+    // Adds the `steps` steps of a stepped check: the first also makes the check, the last keeps its verdict.
+    void addStepped(const juce::String& label, int steps,
+                    std::function<std::unique_ptr<SteppedCheck>()> make);
 
     CheckInstances instances;
     AnalysisOutputs analysed;
-    std::unique_ptr<SlicedCheck> slicedCheck;
+    std::unique_ptr<SteppedCheck> steppedCheck;
     std::unique_ptr<ParameterCheck> parameterCheck;
     std::vector<Step> plan;
 };

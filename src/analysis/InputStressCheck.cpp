@@ -103,12 +103,12 @@ StressCaseRun::~StressCaseRun()
     instances.letGo(std::move(instance));
 }
 
-int StressCaseRun::slicesOf(const StressCase& stressCase)
+int StressCaseRun::stepsOf(const StressCase& stressCase)
 {
-    return (stressCase.blocks + sliceBlocks - 1) / sliceBlocks;
+    return (stressCase.blocks + stepBlocks - 1) / stepBlocks;
 }
 
-void StressCaseRun::processSlice()
+void StressCaseRun::runStep()
 {
     if (run == nullptr && !couldNotCreate)
     {
@@ -123,7 +123,7 @@ void StressCaseRun::processSlice()
     }
 
     if (run != nullptr)
-        run->processBlocks(input, std::min(sliceBlocks, stressCase.blocks - run->blocksDone()));
+        run->processBlocks(input, std::min(stepBlocks, stressCase.blocks - run->blocksDone()));
 }
 
 ExtraCheckResult StressCaseRun::result() const

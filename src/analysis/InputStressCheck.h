@@ -3,7 +3,7 @@
 #include "analysis/CheckInstances.h"
 #include "analysis/CheckRun.h"
 #include "analysis/ExtraCheckResult.h"
-#include "analysis/SlicedCheck.h"
+#include "analysis/SteppedCheck.h"
 
 #include <memory>
 #include <vector>
@@ -21,14 +21,14 @@ struct StressCase
 /** The five cases, in check order. */
 const std::vector<StressCase>& stressCases();
 
-/** One case on a new instance, run in slices of a few blocks so that a costly plug-in never holds the message
+/** One case on a new instance, run in steps of a few blocks so that a costly plug-in never holds the message
     thread long: NaN, infinity and huge values fail; subnormal output is a warning (it costs time on most
     processors) except where the input itself is subnormal. Message thread. */
-class StressCaseRun : public SlicedCheck
+class StressCaseRun : public SteppedCheck
 {
 public:
-    /** Blocks of one slice. */
-    static constexpr int sliceBlocks = 8;
+    /** Blocks of one step. */
+    static constexpr int stepBlocks = 8;
 
     StressCaseRun(const CheckInstances& instances, const StressCase& stressCase);
     ~StressCaseRun() override;
@@ -36,11 +36,11 @@ public:
     StressCaseRun(const StressCaseRun&) = delete;
     StressCaseRun& operator=(const StressCaseRun&) = delete;
 
-    /** The number of slices the case takes. */
-    static int slicesOf(const StressCase& stressCase);
+    /** The number of steps the case takes. */
+    static int stepsOf(const StressCase& stressCase);
 
-    /** Processes the next slice (the first one creates the instance). */
-    void processSlice() override;
+    /** Processes the next step (the first one creates the instance). */
+    void runStep() override;
 
     ExtraCheckResult result() const override;
 

@@ -11,7 +11,7 @@ namespace
 const char* const stateName = "State save and restore";
 constexpr int blocks = 16;
 constexpr int probeBlocks = 4;
-constexpr int probesPerSlice = 8;
+constexpr int probesPerStep = 8;
 constexpr juce::int64 valueSeed = 31;
 constexpr juce::int64 noiseSeed = 32;
 constexpr double outputTolerance = 1.0e-6;
@@ -62,14 +62,14 @@ StateCheckRun::~StateCheckRun()
     releaseAll();
 }
 
-void StateCheckRun::processSlice()
+void StateCheckRun::runStep()
 {
-    const int slice = slicesDone++;
+    const int step = stepsDone++;
 
     if (finished)
         return;
 
-    switch (slice)
+    switch (step)
     {
     case 0:
         finished = !createAndSettle();
@@ -97,7 +97,7 @@ void StateCheckRun::processSlice()
         break;
     }
 
-    if (slice == slices - 1)
+    if (step == steps - 1)
     {
         verdict = stateVerdict(evidence);
         finished = true;
@@ -196,7 +196,7 @@ void StateCheckRun::probeMismatches()
     if (restoredParameters == nullptr || restoredRun == nullptr)
         return;
 
-    for (int n = 0; n < probesPerSlice && probed < mismatched.size(); ++n, ++probed)
+    for (int n = 0; n < probesPerStep && probed < mismatched.size(); ++n, ++probed)
     {
         const auto& values = mismatched[probed];
         const auto& parameter = restoredParameters->kept()[values.index];

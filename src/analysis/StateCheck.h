@@ -5,8 +5,8 @@
 #include "analysis/ExtraCheckResult.h"
 #include "analysis/PluginParameters.h"
 #include "analysis/SavedState.h"
-#include "analysis/SlicedCheck.h"
 #include "analysis/StateVerdict.h"
+#include "analysis/SteppedCheck.h"
 
 #include <memory>
 #include <vector>
@@ -21,15 +21,15 @@
     parameter that has no effect (StateVerdict.h). The verdict says whether the outputs were bit-exact and
     whether the plug-in repeats its own output (deterministic); one that does not is compared by its values
     and state only.
-    Runs in slices, as preparing a plug-in or restoring its state may take long: creating both and settling
+    Runs in steps, as preparing a plug-in or restoring its state may take long: creating both and settling
     the values, saving and restoring with the comparison of the values, preparing both, the saved one's
-    output, the restored one's output, the saved one's output again, and four slices of up to eight
+    output, the restored one's output, the saved one's output again, and four steps of up to eight
     parameters moved. Message thread. */
-class StateCheckRun : public SlicedCheck
+class StateCheckRun : public SteppedCheck
 {
 public:
-    static constexpr int probeSlices = 4;
-    static constexpr int slices = 6 + probeSlices;
+    static constexpr int probeSteps = 4;
+    static constexpr int steps = 6 + probeSteps;
 
     explicit StateCheckRun(const CheckInstances& instances);
     ~StateCheckRun() override;
@@ -37,7 +37,7 @@ public:
     StateCheckRun(const StateCheckRun&) = delete;
     StateCheckRun& operator=(const StateCheckRun&) = delete;
 
-    void processSlice() override;
+    void runStep() override;
     ExtraCheckResult result() const override;
 
 private:
@@ -51,7 +51,7 @@ private:
     void releaseAll();
 
     const CheckInstances& instances;
-    int slicesDone = 0;
+    int stepsDone = 0;
     bool finished = false;
     std::unique_ptr<juce::AudioPluginInstance> saved, restored;
     std::unique_ptr<PluginParameters> savedParameters, restoredParameters;

@@ -24,10 +24,10 @@ TwoInstancesRun::~TwoInstancesRun()
     releaseAll();
 }
 
-int TwoInstancesRun::slices()
+int TwoInstancesRun::steps()
 {
     constexpr int runs = 6; // alone, alone, together, alone again, prepared in turn, second first
-    return runs * ((comparedBlocks + sliceBlocks - 1) / sliceBlocks) + newProcessSlices;
+    return runs * ((comparedBlocks + stepBlocks - 1) / stepBlocks) + newProcessSteps;
 }
 
 bool TwoInstancesRun::isPair(Stage stage)
@@ -35,7 +35,7 @@ bool TwoInstancesRun::isPair(Stage stage)
     return stage == Stage::together || stage == Stage::preparedInTurn || stage == Stage::secondFirst;
 }
 
-void TwoInstancesRun::processSlice()
+void TwoInstancesRun::runStep()
 {
     if (stage == Stage::done)
         return;
@@ -107,7 +107,7 @@ void TwoInstancesRun::processBlocks()
 {
     const bool pair = isPair(stage);
     auto& run = pair ? *runA : *aloneRun;
-    const int blocks = std::min(sliceBlocks, comparedBlocks - run.blocksDone());
+    const int blocks = std::min(stepBlocks, comparedBlocks - run.blocksDone());
 
     for (int block = 0; block < blocks; ++block)
     {
@@ -276,7 +276,7 @@ void TwoInstancesRun::finish(const ExtraCheckResult& finalVerdict)
 
 ExtraCheckResult TwoInstancesRun::result() const
 {
-    // A new process that has not ended by the last slice adds nothing to the verdict.
+    // A new process that has not ended by the last step adds nothing to the verdict.
     return stage == Stage::newProcess ? causeVerdict() : verdict;
 }
 

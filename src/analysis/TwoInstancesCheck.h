@@ -3,7 +3,7 @@
 #include "analysis/CheckInstances.h"
 #include "analysis/CheckRun.h"
 #include "analysis/ExtraCheckResult.h"
-#include "analysis/SlicedCheck.h"
+#include "analysis/SteppedCheck.h"
 
 #include <memory>
 #include <optional>
@@ -18,17 +18,17 @@
     names the cause those show: state the instances share while they process, a set-up an instance keeps from
     its creation instead of its own preparation, or otherwise the order of creating and preparing.
 
-    Runs in slices of a few blocks: each noise alone on a new instance, both instances together, then only
-   when needed the third run alone, the two other orders and the new process (waited for in short slices).
+    Runs in steps of a few blocks: each noise alone on a new instance, both instances together, then only
+   when needed the third run alone, the two other orders and the new process (waited for in short steps).
    Message thread. */
-class TwoInstancesRun : public SlicedCheck
+class TwoInstancesRun : public SteppedCheck
 {
 public:
-    /** Blocks of one instance in one slice. */
-    static constexpr int sliceBlocks = 8;
-    /** The new process is waited for this long in each of its slices. */
+    /** Blocks of one instance in one step. */
+    static constexpr int stepBlocks = 8;
+    /** The new process is waited for this long in each of its steps. */
     static constexpr int newProcessWaitMs = 100;
-    static constexpr int newProcessSlices = 40;
+    static constexpr int newProcessSteps = 40;
 
     explicit TwoInstancesRun(const CheckInstances& instances);
     ~TwoInstancesRun() override;
@@ -36,10 +36,10 @@ public:
     TwoInstancesRun(const TwoInstancesRun&) = delete;
     TwoInstancesRun& operator=(const TwoInstancesRun&) = delete;
 
-    /** The number of slices the check takes (the same for every plug-in). */
-    static int slices();
+    /** The number of steps the check takes (the same for every plug-in). */
+    static int steps();
 
-    void processSlice() override;
+    void runStep() override;
     ExtraCheckResult result() const override;
 
 private:

@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr int blocksPerSlice = 32; // a part of the progress
-constexpr int blocksPerStep = 8;   // what one step() processes at most
+constexpr int blocksPerSegment = 32; // a part of the progress
+constexpr int blocksPerStep = 8;     // what one step() processes at most
 constexpr double sweepTailSeconds = 0.5;
 constexpr double harmonicSettleSeconds = 0.2;
 constexpr double harmonicWindowSeconds = 0.1;
@@ -88,8 +88,8 @@ bool ResponseMeasurement::step()
     {
         const auto started = juce::Time::getMillisecondCounterHiRes();
 
-        if (plan[(size_t)slicesDone].run())
-            ++slicesDone;
+        if (plan[(size_t)stepsDone].run())
+            ++stepsDone;
 
         measured.workSeconds += (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     }
@@ -99,7 +99,7 @@ bool ResponseMeasurement::step()
 
 juce::String ResponseMeasurement::currentLabel() const
 {
-    return finished() ? juce::String() : juce::String(plan[(size_t)slicesDone].label);
+    return finished() ? juce::String() : juce::String(plan[(size_t)stepsDone].label);
 }
 
 void ResponseMeasurement::finish()
@@ -128,13 +128,13 @@ bool ResponseMeasurement::processTowards(long long position, const std::function
     return run->position() >= position;
 }
 
-void ResponseMeasurement::addSlices(const char* label, long long length,
-                                    std::function<double(long long)> signal, bool everyInput)
+void ResponseMeasurement::addSegments(const char* label, long long length,
+                                      std::function<double(long long)> signal, bool everyInput)
 {
-    const long long perSlice = (long long)blocksPerSlice * ResponseRun::blockSize;
+    const long long perSegment = (long long)blocksPerSegment * ResponseRun::blockSize;
 
-    for (long long from = 0; from < length; from += perSlice)
-        plan.push_back({label, [this, from, until = std::min(length, from + perSlice), signal, everyInput,
+    for (long long from = 0; from < length; from += perSegment)
+        plan.push_back({label, [this, from, until = std::min(length, from + perSegment), signal, everyInput,
                                 begun = false]() mutable
                         {
                             if (from == 0 && !begun)
@@ -153,7 +153,7 @@ void ResponseMeasurement::planLinear()
     measured.linear.sweepStartHz = settings.startHz;
     measured.linear.sweepEndHz = settings.endHz;
 
-    addSlices(
+    addSegments(
         linearLabel, (long long)sweep->size() + tail,
         [sweep](long long index) { return index < (long long)sweep->size() ? (*sweep)[(size_t)index] : 0.0; },
         false);
@@ -177,7 +177,7 @@ void ResponseMeasurement::planHarmonics()
         measured.harmonics.levelsDb.push_back(level);
 
     const auto levels = measured.harmonics.levelsDb;
-    addSlices(
+    addSegments(
         harmonicLabel, segment * (long long)levels.size(),
         [levels, segment, rate](long long index)
         {
@@ -266,7 +266,7 @@ void ResponseMeasurement::planStepResponse()
     const double low = TestSignals::amplitudeOf(measured.dynamics.stepLowDb);
     const double high = TestSignals::amplitudeOf(measured.dynamics.stepHighDb);
 
-    addSlices(
+    addSegments(
         stepLabel, end,
         [=](long long index) { return (index >= up && index < down ? high : low) * tone(index, rate); },
         true);
@@ -287,7 +287,7 @@ void ResponseMeasurement::planStepResponse()
 void ResponseMeasurement::planSpectrum()
 {
     const int length = 1 << RealFft::orderFor(std::lround(spectrumSeconds * measured.sampleRate));
-    addSlices(
+    addSegments(
         spectrumLabel, length, [](long long) { return 0.0; }, false);
     plan.push_back({spectrumLabel, [this, length]
                     {

@@ -10,8 +10,8 @@
 
 class ResponseRun;
 
-/** Measures what a plug-in does to sound, on an instance of its own, one small slice at a time so that the
-    caller's thread keeps answering between slices:
+/** Measures what a plug-in does to sound, on an instance of its own, one small step at a time so that the
+    caller's thread keeps answering between steps:
     - the linear response: an exponential sweep into the first main input channel, deconvolved per output;
     - harmonic distortion: a 1 kHz tone at -60 to 0 dBFS in 6 dB steps into every main input channel;
     - the static curve (-60 to 0 dBFS in 1 dB steps, each held until the output settles) and the step response
@@ -34,14 +34,14 @@ public:
     ResponseMeasurement(const ResponseMeasurement&) = delete;
     ResponseMeasurement& operator=(const ResponseMeasurement&) = delete;
 
-    /** Runs the next slice: at most 8 blocks of processing, or one reading of what was recorded; true once
-       every slice has run (then nothing more happens). */
+    /** Runs the next step: at most 8 blocks of processing, or one reading of what was recorded; true once
+       every step has run (then nothing more happens). */
     bool step();
 
-    bool finished() const { return slicesDone >= (int)plan.size(); }
-    double progress() const { return plan.empty() ? 1.0 : (double)slicesDone / (double)plan.size(); }
+    bool finished() const { return stepsDone >= (int)plan.size(); }
+    double progress() const { return plan.empty() ? 1.0 : (double)stepsDone / (double)plan.size(); }
 
-    /** Names the part the next slice belongs to ("Frequency response", ...). */
+    /** Names the part the next step belongs to ("Frequency response", ...). */
     juce::String currentLabel() const;
 
     /** Complete once finished() is true. */
@@ -49,7 +49,7 @@ public:
 
 private:
     // One part of the plan; run() does at most a few blocks' worth and says whether the part is done.
-    struct Slice
+    struct Segment
     {
         const char* label;
         std::function<bool()> run;
@@ -63,16 +63,16 @@ private:
     void restartIfUsed();
     // Processes up to 8 blocks towards `position`; true once the run has got there.
     bool processTowards(long long position, const std::function<double(long long)>& signal, bool everyInput);
-    void addSlices(const char* label, long long length, std::function<double(long long)> signal,
-                   bool everyInput);
+    void addSegments(const char* label, long long length, std::function<double(long long)> signal,
+                     bool everyInput);
     void finish();
 
     std::unique_ptr<juce::AudioPluginInstance> instance;
     Release release;
     std::unique_ptr<ResponseRun> run;
     ResponseResult measured;
-    std::vector<Slice> plan;
-    int slicesDone = 0;
+    std::vector<Segment> plan;
+    int stepsDone = 0;
 
     // The static curve's progress: the level now played and where it started.
     double staticAmplitude = 0.0;

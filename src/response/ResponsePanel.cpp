@@ -42,13 +42,13 @@ void ResponsePanel::measure()
     const double rate = sampleRate ? sampleRate() : 48000.0;
 
     // Making the instance runs the plug-in's code (creation, the state it is given) on this thread.
-    if (onSlice)
-        onSlice("making its instance");
+    if (onStep)
+        onStep("making its instance");
 
     auto instance = instances.create ? instances.create() : nullptr;
 
-    if (onSlice)
-        onSlice({});
+    if (onStep)
+        onStep({});
 
     measurement = std::make_unique<ResponseMeasurement>(
         std::move(instance), rate,
@@ -69,14 +69,14 @@ void ResponsePanel::runSlice()
 
     while (!measurement->finished() && juce::Time::getMillisecondCounterHiRes() - started < sliceBudgetMs)
     {
-        if (onSlice)
-            onSlice(measurement->currentLabel());
+        if (onStep)
+            onStep(measurement->currentLabel());
 
         measurement->step();
     }
 
-    if (onSlice)
-        onSlice({});
+    if (onStep)
+        onStep({});
 
     progress = measurement->progress();
 

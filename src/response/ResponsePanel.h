@@ -37,8 +37,8 @@ public:
         error. */
     juce::String saveCsv(const juce::File& folder) const;
 
-    /** Called with the part a run of slices measures before it runs, and with an empty text after it. */
-    std::function<void(const juce::String& label)> onSlice;
+    /** Called with the part the next step measures before it runs, and with an empty text after a slice. */
+    std::function<void(const juce::String& label)> onStep;
 
     /** Called when a measurement has finished, with its result. */
     std::function<void(const ResponseResult&)> onFinished;

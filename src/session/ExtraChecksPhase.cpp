@@ -47,7 +47,7 @@ ExtraChecksPhase::ExtraChecksPhase(juce::AudioPluginFormatManager& formatManager
     { FatalSignalGuard::setActivity("extra checks: " + label); };
 }
 
-void ExtraChecksPhase::tick(double budgetMs)
+void ExtraChecksPhase::runSlice(double budgetMs)
 {
     if (checks.finished())
         return;

@@ -20,7 +20,7 @@ public:
 
     /** Runs steps while less than `budgetMs` has passed (at least one) and logs each; when the last one has
         run, logs the verdicts and calls onFinished. Nothing once finished. */
-    void tick(double budgetMs);
+    void runSlice(double budgetMs);
 
     bool finished() const { return checks.finished(); }
     const ExtraChecks& getChecks() const { return checks; }

@@ -6,10 +6,10 @@
 /** Driving the analysis in slices on the session page: as many steps per slice as fit in a time budget. */
 
 /** Steps start in one slice only while less than this has passed since the slice began. */
-constexpr double probeTickBudgetMs = 14.0;
+constexpr double sliceBudgetMs = 14.0;
 
 /** What one slice did. */
-struct ProbeTickOutcome
+struct SliceOutcome
 {
     int stepsRun = 0;
     bool finished = false;  // every step of the analysis has run
@@ -21,13 +21,13 @@ struct ProbeTickOutcome
    each step `writeLine` gets "done/total label" (the [PROBE] log text). `Probe` offers step(), stepsDone,
     totalSteps and stepLabel. Message thread. */
 template <typename Probe>
-ProbeTickOutcome runProbeSteps(Probe& probe, double budgetMs, const std::function<double()>& nowMs,
-                               const std::function<void(const juce::String&)>& writeLine)
+SliceOutcome runProbeSteps(Probe& probe, double budgetMs, const std::function<double()>& nowMs,
+                           const std::function<void(const juce::String&)>& writeLine)
 {
-    ProbeTickOutcome outcome;
-    const auto tickStartMs = nowMs();
+    SliceOutcome outcome;
+    const auto sliceStartMs = nowMs();
 
-    while (probe.stepsDone < probe.totalSteps && nowMs() - tickStartMs < budgetMs)
+    while (probe.stepsDone < probe.totalSteps && nowMs() - sliceStartMs < budgetMs)
     {
         probe.step();
         ++outcome.stepsRun;
@@ -36,7 +36,7 @@ ProbeTickOutcome runProbeSteps(Probe& probe, double budgetMs, const std::functio
     }
 
     outcome.finished = probe.stepsDone >= probe.totalSteps;
-    outcome.elapsedMs = nowMs() - tickStartMs;
+    outcome.elapsedMs = nowMs() - sliceStartMs;
     return outcome;
 }
 

@@ -94,7 +94,7 @@ void SessionComponent::buildControls()
     responsePanel = std::make_unique<ResponsePanel>(
         makeMeasuringInstances(*formatManager, description, engine, [this] { return plugin.get(); }),
         [this] { return engine.sampleRate(); });
-    responsePanel->onSlice = [](const juce::String& label) {
+    responsePanel->onStep = [](const juce::String& label) {
         FatalSignalGuard::setActivity(label.isEmpty() ? "audio processing"
                                                       : "response measurement: " + label);
     };
@@ -253,7 +253,7 @@ void SessionComponent::measureLatencyNow()
 void SessionComponent::runAnalysisSlice()
 {
     const auto outcome = runProbeSteps(
-        *probe, probeTickBudgetMs, [] { return juce::Time::getMillisecondCounterHiRes(); },
+        *probe, sliceBudgetMs, [] { return juce::Time::getMillisecondCounterHiRes(); },
         [](const juce::String& line) { SessionLog::get().log("PROBE", line); });
     analysisWorkMs += outcome.elapsedMs;
 
@@ -316,7 +316,7 @@ void SessionComponent::runExtraChecksSlice()
 {
     // Like the analysis, on turns of the message loop: a check step that outlasts the timer's period would
     // otherwise keep input and repaints waiting until the checks end.
-    extraChecks->tick(probeTickBudgetMs);
+    extraChecks->runSlice(sliceBudgetMs);
 
     if (!extraChecks->finished())
         nextCheckSlice.request();

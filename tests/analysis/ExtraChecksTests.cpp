@@ -295,8 +295,8 @@ TEST(ExtraChecks, LeaveOutTheReadOnlyMetersThatAPluginWritesItself)
     const CheckInstances instances{create, {}, {}};
     StateCheckRun state(instances);
 
-    for (int slice = 0; slice < StateCheckRun::slices; ++slice)
-        state.processSlice();
+    for (int step = 0; step < StateCheckRun::steps; ++step)
+        state.runStep();
 
     EXPECT_EQ(state.result().kind, InfoRow::passed) << extraCheckLogText(state.result());
 }
@@ -317,7 +317,7 @@ class TwoInstancesOnScriptedPlugins : public testing::TestWithParam<TwoInstances
 {
 };
 
-TEST_P(TwoInstancesOnScriptedPlugins, RunSliceBySliceAndNameTheCauseOnlyForAPluginThatRepeatsItselfAlone)
+TEST_P(TwoInstancesOnScriptedPlugins, RunStepByStepAndNameTheCauseOnlyForAPluginThatRepeatsItselfAlone)
 {
     const juce::String plugin = GetParam().plugin;
     float shared = 0.0f; // state every instance of the plug-in shares, like a static in a module
@@ -375,11 +375,11 @@ TEST_P(TwoInstancesOnScriptedPlugins, RunSliceBySliceAndNameTheCauseOnlyForAPlug
         {}};
     TwoInstancesRun run(instances);
 
-    for (int slice = 0; slice < TwoInstancesRun::slices(); ++slice)
+    for (int step = 0; step < TwoInstancesRun::steps(); ++step)
     {
         const int before = processed;
-        run.processSlice();
-        EXPECT_LE(processed - before, 2 * TwoInstancesRun::sliceBlocks) << "slice " << slice;
+        run.runStep();
+        EXPECT_LE(processed - before, 2 * TwoInstancesRun::stepBlocks) << "step " << step;
     }
 
     const auto result = run.result();

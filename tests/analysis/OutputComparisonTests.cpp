@@ -42,8 +42,8 @@ ExtraCheckResult checkInvariance(const CheckInstances& instances, const Analysis
 {
     BlockSizeInvarianceRun run(instances, outputs);
 
-    for (int slice = 0; slice < BlockSizeInvarianceRun::slices; ++slice)
-        run.processSlice();
+    for (int step = 0; step < BlockSizeInvarianceRun::steps; ++step)
+        run.runStep();
 
     return run.result();
 }

@@ -32,8 +32,8 @@ TEST(StateCheck, PassEveryZamPlugin)
                                        {}};
         StateCheckRun state(instances);
 
-        for (int slice = 0; slice < StateCheckRun::slices; ++slice)
-            state.processSlice();
+        for (int step = 0; step < StateCheckRun::steps; ++step)
+            state.runStep();
 
         EXPECT_EQ(state.result().kind, InfoRow::passed) << extraCheckLogText(state.result());
     }

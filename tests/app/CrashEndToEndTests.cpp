@@ -87,7 +87,7 @@ TEST(CrashEndToEnd, EachCrashPointEndsWithItsCrashLineAndCode6AndIsToldOnceAtThe
         {"CrashOnCreate", "loading"},
         {"CrashAt96k", "sample rate 96000"},
         // After the analysis, without a click: the extra checks restore a saved state (the state check's
-        // second slice).
+        // second step).
         {"CrashOnRestore", "extra checks: state save and restore 2/10"},
     };
 

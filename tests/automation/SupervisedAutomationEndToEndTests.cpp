@@ -46,7 +46,7 @@ TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBo
         {"CrashWhilePlaying", {"--seconds", "3"}, 6, "crashed during: audio processing", true},
         {"CrashInEditor", {"--openvst"}, 6, "crashed during: editor", true},
         // Only the extra checks restore a saved state, into an instance of their own, in the state check's
-        // second slice.
+        // second step.
         {"CrashOnRestore",
          {"--seconds", "0"},
          6,

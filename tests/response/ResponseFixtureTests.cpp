@@ -16,12 +16,12 @@ ResponseResult measure(FixtureHost& host, const juce::String& name, double rate 
     int released = 0;
     ResponseMeasurement measurement(host.load(name), rate,
                                     [&released](std::unique_ptr<juce::AudioPluginInstance>) { ++released; });
-    int slices = 0;
+    int steps = 0;
 
     while (!measurement.step())
-        ++slices;
+        ++steps;
 
-    EXPECT_GT(slices, 0);
+    EXPECT_GT(steps, 0);
     EXPECT_EQ(released, 1);
     return measurement.result();
 }

@@ -31,9 +31,9 @@ struct TimedProbe
 
 struct Drive
 {
-    std::vector<int> stepsPerTick;
+    std::vector<int> stepsPerSlice;
     juce::StringArray lines;
-    std::vector<bool> finishedAfterTick;
+    std::vector<bool> finishedAfterSlice;
 };
 
 Drive driveToTheEnd(std::vector<double> durations)
@@ -42,52 +42,52 @@ Drive driveToTheEnd(std::vector<double> durations)
     TimedProbe probe(std::move(durations), clock);
     Drive drive;
 
-    while (drive.finishedAfterTick.empty() || !drive.finishedAfterTick.back())
+    while (drive.finishedAfterSlice.empty() || !drive.finishedAfterSlice.back())
     {
         clock += 33.0; // the time between two ticks
         const auto outcome = runProbeSteps(
-            probe, probeTickBudgetMs, [&clock] { return clock; },
+            probe, sliceBudgetMs, [&clock] { return clock; },
             [&drive](const juce::String& line) { drive.lines.add(line); });
-        drive.stepsPerTick.push_back(outcome.stepsRun);
-        drive.finishedAfterTick.push_back(outcome.finished);
+        drive.stepsPerSlice.push_back(outcome.stepsRun);
+        drive.finishedAfterSlice.push_back(outcome.finished);
     }
 
     return drive;
 }
 
-struct TickCase
+struct SliceCase
 {
     const char* name;
     std::vector<double> durations;
-    std::vector<int> stepsPerTick;
+    std::vector<int> stepsPerSlice;
 
-    friend void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const SliceCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class SessionProbeDriveBudget : public testing::TestWithParam<TickCase>
+class SessionProbeDriveBudget : public testing::TestWithParam<SliceCase>
 {
 };
 
-TEST_P(SessionProbeDriveBudget, StartsStepsOnlyWhileTheTickIsUnder14Ms)
+TEST_P(SessionProbeDriveBudget, StartsStepsOnlyWhileTheSliceIsUnder14Ms)
 {
-    EXPECT_EQ(driveToTheEnd(GetParam().durations).stepsPerTick, GetParam().stepsPerTick);
+    EXPECT_EQ(driveToTheEnd(GetParam().durations).stepsPerSlice, GetParam().stepsPerSlice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SessionTicks, SessionProbeDriveBudget,
-    testing::Values(TickCase{"QuickStepsShareATick", std::vector<double>(30, 1.0), {14, 14, 2}},
-                    TickCase{"SlowStepsRunAloneInTheirTick", {50.0, 50.0, 50.0}, {1, 1, 1}},
-                    TickCase{"SlowStepAfterQuickOnesEndsTheTick", {1.0, 1.0, 50.0, 1.0}, {3, 1}},
-                    TickCase{"TimeIsCheckedBeforeEachStep", {13.0, 5.0, 20.0, 1.0}, {2, 1, 1}},
-                    TickCase{"ExactlyFourteenMsIsTheEndOfTheTick", {7.0, 7.0, 1.0}, {2, 1}}),
-    [](const testing::TestParamInfo<TickCase>& paramInfo) { return paramInfo.param.name; });
+    SessionSlices, SessionProbeDriveBudget,
+    testing::Values(SliceCase{"QuickStepsShareASlice", std::vector<double>(30, 1.0), {14, 14, 2}},
+                    SliceCase{"SlowStepsRunAloneInTheirSlice", {50.0, 50.0, 50.0}, {1, 1, 1}},
+                    SliceCase{"SlowStepAfterQuickOnesEndsTheSlice", {1.0, 1.0, 50.0, 1.0}, {3, 1}},
+                    SliceCase{"TimeIsCheckedBeforeEachStep", {13.0, 5.0, 20.0, 1.0}, {2, 1, 1}},
+                    SliceCase{"ExactlyFourteenMsIsTheEndOfTheSlice", {7.0, 7.0, 1.0}, {2, 1}}),
+    [](const testing::TestParamInfo<SliceCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(SessionProbeDrive, LogsEveryStepWithTheCountAfterIt)
 {
     const auto drive = driveToTheEnd({1.0, 20.0, 1.0});
 
     EXPECT_EQ(drive.lines, juce::StringArray({"1/3 step 1", "2/3 step 2", "3/3 step 3"}));
-    EXPECT_EQ(drive.finishedAfterTick, (std::vector<bool>{false, true}));
+    EXPECT_EQ(drive.finishedAfterSlice, (std::vector<bool>{false, true}));
 }
 
 TEST(SessionProbeDrive, AFinishedProbeRunsNothingMore)
@@ -98,7 +98,7 @@ TEST(SessionProbeDrive, AFinishedProbeRunsNothingMore)
     int lines = 0;
 
     const auto outcome = runProbeSteps(
-        probe, probeTickBudgetMs, [&clock] { return clock; }, [&lines](const juce::String&) { ++lines; });
+        probe, sliceBudgetMs, [&clock] { return clock; }, [&lines](const juce::String&) { ++lines; });
 
     EXPECT_EQ(outcome.stepsRun, 0);
     EXPECT_TRUE(outcome.finished);
