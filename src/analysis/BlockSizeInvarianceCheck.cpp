@@ -130,7 +130,8 @@ void BlockSizeInvarianceRun::compare()
 
     if (compared.size() < 2)
     {
-        verdict = {invarianceName, InfoRow::plain, "not judged: too few block sizes gave valid output", {}};
+        verdict = {
+            invarianceName, CheckKind::noVerdict, "not judged: too few block sizes gave valid output", {}};
         return;
     }
 
@@ -139,7 +140,7 @@ void BlockSizeInvarianceRun::compare()
 
     if (!repeats)
     {
-        verdict = {invarianceName, InfoRow::passed,
+        verdict = {invarianceName, CheckKind::passed,
                    "not compared (a new instance does not repeat its own output)",
                    " (at " + juce::String(repeatedBlockSize) + " samples)"};
         return;
@@ -169,7 +170,7 @@ void BlockSizeInvarianceRun::compare()
 
     if (groups.size() == 1)
     {
-        verdict = {invarianceName, InfoRow::passed, "the output is the same at every block size",
+        verdict = {invarianceName, CheckKind::passed, "the output is the same at every block size",
                    " (" + juce::String((int)compared.size()) + " block sizes, " +
                        (exactlyEqual(largest, 0.0) ? juce::String("bit-exact")
                                                    : "within " + sampleText((float)tolerance)) +
@@ -201,7 +202,7 @@ void BlockSizeInvarianceRun::compare()
                         const auto first = firstDifference(other->output, usual.output, tolerance, unused);
                         return differsOnlyAtTheStart(*other, usual, first, tolerance);
                     });
-    verdict = {invarianceName, atTheStart ? InfoRow::warning : InfoRow::failed,
+    verdict = {invarianceName, atTheStart ? CheckKind::warning : CheckKind::failed,
                atTheStart ? "the output depends on the block size only at the start after activation"
                           : "the output depends on the block size",
                ": at " + sizesOf(others) + " samples it differs from the output at " + sizesOf(*reference) +

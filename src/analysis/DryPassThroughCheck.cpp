@@ -61,7 +61,7 @@ juce::String sameSetUpDisagreement(const AnalysisOutputs& outputs)
 ExtraCheckResult checkDryPassThrough(const AnalysisOutputs& outputs)
 {
     if (!outputs.isEffect)
-        return {dryName, InfoRow::plain, "not judged: the plug-in takes no audio input", {}};
+        return {dryName, CheckKind::noVerdict, "not judged: the plug-in takes no audio input", {}};
 
     SetUps through, processing;
 
@@ -74,17 +74,17 @@ ExtraCheckResult checkDryPassThrough(const AnalysisOutputs& outputs)
             (result.passesInputThrough ? through : processing).rates.add(plainNumber(result.value));
 
     if (through.empty() && processing.empty())
-        return {dryName, InfoRow::plain, "not judged: no tested set-up gave valid output", {}};
+        return {dryName, CheckKind::noVerdict, "not judged: no tested set-up gave valid output", {}};
 
     if (through.empty())
-        return {dryName, InfoRow::passed, "the output is not the unchanged input",
+        return {dryName, CheckKind::passed, "the output is not the unchanged input",
                 " (at every tested set-up)"};
 
     if (processing.empty())
-        return {dryName, InfoRow::warning, "the output equals the input exactly at the default settings",
+        return {dryName, CheckKind::warning, "the output equals the input exactly at the default settings",
                 " (to the last bit, at every tested block size and sample rate that gave valid output)"};
 
-    return {dryName, InfoRow::failed, "passes the input through unchanged",
+    return {dryName, CheckKind::failed, "passes the input through unchanged",
             " at " + through.describe() + "; processes at " + processing.describe() +
                 sameSetUpDisagreement(outputs)};
 }

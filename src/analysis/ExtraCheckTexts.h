@@ -14,13 +14,13 @@ inline ExtraCheckResult validityResult(const juce::String& name, bool valid,
                                        const juce::String& invalidDetail, const juce::String& validDetail)
 {
     if (valid)
-        return {name, InfoRow::passed, validOutput, validDetail};
+        return {name, CheckKind::passed, validOutput, validDetail};
 
-    return {name, InfoRow::failed, invalidOutput, invalidDetail};
+    return {name, CheckKind::failed, invalidOutput, invalidDetail};
 }
 
 inline ExtraCheckResult notRun(const juce::String& name)
 {
-    return {name, InfoRow::plain, noInstance, {}};
+    return {name, CheckKind::noVerdict, noInstance, {}};
 }
 } // namespace ExtraCheckTexts

@@ -112,7 +112,7 @@ int ExtraChecks::faultCount() const
     int faults = 0;
 
     for (const auto& result : results)
-        if (result.kind == InfoRow::failed)
+        if (result.kind == CheckKind::failed)
             ++faults;
 
     return faults;

@@ -11,15 +11,17 @@ juce::String valueText(const ExtraCheckResult& result, bool translate)
 
     switch (result.kind)
     {
-    case InfoRow::passed:
+    case CheckKind::passed:
         return "OK   " + phrase;
-    case InfoRow::failed:
+    case CheckKind::failed:
         return text("FAILED") + "   " + phrase;
-    case InfoRow::warning:
+    case CheckKind::warning:
         return text("WARNING") + "   " + phrase;
-    default:
-        return phrase;
+    case CheckKind::noVerdict:
+        break;
     }
+
+    return phrase;
 }
 } // namespace
 
@@ -29,8 +31,8 @@ void appendExtraCheckRows(std::vector<InfoRow>& rows, const std::vector<ExtraChe
     rows.push_back({translate ? tr("Extra checks") : juce::String("Extra checks"), {}, InfoRow::heading});
 
     for (const auto& result : results)
-        rows.push_back(
-            {translate ? tr(result.name) : result.name, valueText(result, translate), result.kind});
+        rows.push_back({translate ? tr(result.name) : result.name, valueText(result, translate),
+                        infoRowKind(result.kind)});
 }
 
 juce::String extraCheckLogText(const ExtraCheckResult& result)

@@ -137,7 +137,7 @@ ExtraCheckResult StressCaseRun::result() const
         return ExtraCheckTexts::validityResult(stressCase.name, false, scan.firstInvalid(), {});
 
     if (scan.subnormalCount() > 0 && !stressCase.subnormalOutputExpected)
-        return {stressCase.name, InfoRow::warning, "subnormal values in the output",
+        return {stressCase.name, CheckKind::warning, "subnormal values in the output",
                 " (" + juce::String(scan.subnormalCount()) + " samples, " +
                     scan.firstSubnormal().substring(2)};
 

@@ -205,19 +205,19 @@ ExtraCheckResult ParameterCheck::appliedVerdict() const
     const auto changes = juce::String(applied.cases) + " changes";
 
     if (applied.failed == 0)
-        return {applied.name, InfoRow::passed, "every value set reached the plug-in", " (" + changes + ")"};
+        return {applied.name, CheckKind::passed, "every value set reached the plug-in", " (" + changes + ")"};
 
-    return {applied.name, InfoRow::failed, "host value not applied",
+    return {applied.name, CheckKind::failed, "host value not applied",
             applied.firstFailure + " (" + juce::String(applied.failed) + " of " + changes + ")"};
 }
 
 ExtraCheckResult ParameterCheck::verdict(const Tally& tally) const
 {
     if (tally.failed == 0)
-        return {tally.name, InfoRow::passed, ExtraCheckTexts::validOutput,
+        return {tally.name, CheckKind::passed, ExtraCheckTexts::validOutput,
                 " (" + juce::String(tally.cases) + " cases)"};
 
-    return {tally.name, InfoRow::failed, ExtraCheckTexts::invalidOutput,
+    return {tally.name, CheckKind::failed, ExtraCheckTexts::invalidOutput,
             tally.firstFailure + "; " + juce::String(tally.failed) + " of " + juce::String(tally.cases) +
                 " cases failed"};
 }
@@ -228,7 +228,7 @@ std::vector<ExtraCheckResult> ParameterCheck::results() const
         return {ExtraCheckTexts::notRun(single.name)};
 
     if (single.cases == 0 && swept.cases == 0)
-        return {{single.name, InfoRow::passed, "no automatable parameters", {}}};
+        return {{single.name, CheckKind::passed, "no automatable parameters", {}}};
 
     return {verdict(single), verdict(together), verdict(swept), appliedVerdict()};
 }

@@ -18,8 +18,10 @@ juce::String callsOver(long calls, int blockCount)
 ExtraCheckResult checkRealtimeSafety(const CheckInstances& instances)
 {
     if (!RealtimeCallCounter::isInterposed())
-        return {
-            safetyName, InfoRow::plain, "not measured (the allocator is not interposed in this build)", {}};
+        return {safetyName,
+                CheckKind::noVerdict,
+                "not measured (the allocator is not interposed in this build)",
+                {}};
 
     auto instance = instances.create();
 
@@ -39,18 +41,18 @@ ExtraCheckResult checkRealtimeSafety(const CheckInstances& instances)
     instances.letGo(std::move(instance));
 
     if (counts.allocations > 0 && counts.blockingLocks > 0)
-        return {safetyName, InfoRow::warning, "allocates in processBlock",
+        return {safetyName, CheckKind::warning, "allocates in processBlock",
                 callsOver(counts.allocations, blocks) + "; takes blocking locks" +
                     callsOver(counts.blockingLocks, blocks)};
 
     if (counts.allocations > 0)
-        return {safetyName, InfoRow::warning, "allocates in processBlock",
+        return {safetyName, CheckKind::warning, "allocates in processBlock",
                 callsOver(counts.allocations, blocks)};
 
     if (counts.blockingLocks > 0)
-        return {safetyName, InfoRow::warning, "takes blocking locks in processBlock",
+        return {safetyName, CheckKind::warning, "takes blocking locks in processBlock",
                 callsOver(counts.blockingLocks, blocks)};
 
-    return {safetyName, InfoRow::passed, "no allocation and no blocking lock in processBlock",
+    return {safetyName, CheckKind::passed, "no allocation and no blocking lock in processBlock",
             " (" + juce::String(blocks) + " blocks)"};
 }

@@ -54,7 +54,7 @@ bool isInert(const StateMismatch& mismatch, bool outputRepeats)
 ExtraCheckResult stateVerdict(const StateEvidence& evidence)
 {
     if (evidence.restoredParameters != evidence.parameters)
-        return {stateName, InfoRow::failed, "a parameter value was not restored",
+        return {stateName, CheckKind::failed, "a parameter value was not restored",
                 " (" + juce::String(evidence.restoredParameters) +
                     " automatable parameters after restoring, " + juce::String(evidence.parameters) +
                     " before)"};
@@ -74,30 +74,31 @@ ExtraCheckResult stateVerdict(const StateEvidence& evidence)
     {
         const juce::String where =
             evidence.processorStateKept ? "" : "; the reloaded processor state differs from the saved one";
-        return {stateName, InfoRow::failed, "a parameter value was not restored",
+        return {stateName, CheckKind::failed, "a parameter value was not restored",
                 " ('" + lost->name + "' is " + lost->restoredText + ", was " + lost->savedText + "; " +
                     countText(counts[(int)Finding::lost], evidence) + where + ")"};
     }
 
     if (evidence.repeats && evidence.outputsDiffer)
-        return {stateName, InfoRow::failed, "the output differs after restoring the state",
+        return {stateName, CheckKind::failed, "the output differs after restoring the state",
                 evidence.outputDifferenceText};
 
     if (const auto* shown = first[(int)Finding::controllerShowsOther])
-        return {stateName, InfoRow::failed, "the edit controller does not show the reloaded processor state",
+        return {stateName, CheckKind::failed,
+                "the edit controller does not show the reloaded processor state",
                 ": '" + shown->name + "' shows " + shown->restoredText + ", the processor holds " +
                     shown->savedText + " (" +
                     countText(counts[(int)Finding::controllerShowsOther], evidence) + ")"};
 
     if (const auto* inert = first[(int)Finding::inert])
-        return {stateName, InfoRow::warning, "value not saved; the parameter has no effect",
+        return {stateName, CheckKind::warning, "value not saved; the parameter has no effect",
                 " ('" + inert->name + "' comes back as " + inert->restoredText + ", was " + inert->savedText +
                     "; " + countText(counts[(int)Finding::inert], evidence) +
                     "; moving it alone changes neither the state nor the output)"};
 
     if (const auto* untold = first[(int)Finding::notExamined])
         return {
-            stateName, InfoRow::warning, "a parameter value was not restored",
+            stateName, CheckKind::warning, "a parameter value was not restored",
             " ('" + untold->name + "' is " + untold->restoredText + ", was " + untold->savedText + "; " +
                 countText(counts[(int)Finding::notExamined], evidence) +
                 "; its processor state came back whole, and whether the value is heard could not be told)"};
@@ -105,14 +106,14 @@ ExtraCheckResult stateVerdict(const StateEvidence& evidence)
     const juce::String parameters = juce::String(evidence.parameters) + " parameters";
 
     if (!evidence.repeats)
-        return {stateName, InfoRow::passed, "parameter values match; output not compared (not repeatable)",
+        return {stateName, CheckKind::passed, "parameter values match; output not compared (not repeatable)",
                 " (" + parameters + ")"};
 
     const juce::String exactness =
         exactlyEqual(evidence.largestOutputDifference, 0.0)
             ? "bit-exact"
             : "within 1e-6, largest difference " + plainNumber(evidence.largestOutputDifference);
-    return {stateName, InfoRow::passed, "parameter values and output match",
+    return {stateName, CheckKind::passed, "parameter values and output match",
             " (" + parameters + ", output " + exactness + ", " +
                 (evidence.deterministic ? "deterministic" : "not bit-exact deterministic") + ")"};
 }

@@ -60,7 +60,7 @@ void TwoInstancesRun::runStep()
         finishPair();
     else if (stage == Stage::aloneAgain)
         finish({twoName,
-                InfoRow::passed,
+                CheckKind::passed,
                 "output valid; not compared (an instance alone does not repeat its own output)",
                 {}});
     else
@@ -173,7 +173,7 @@ void TwoInstancesRun::finishStage()
             double largestA = 0.0, largestB = 0.0;
             firstDifference(runA->recording(), aloneFirst, tolerance, largestA);
             firstDifference(runB->recording(), aloneSecond, tolerance, largestB);
-            finish({twoName, InfoRow::passed, "each gives the output it gives alone",
+            finish({twoName, CheckKind::passed, "each gives the output it gives alone",
                     exactlyEqual(largestA, 0.0) && exactlyEqual(largestB, 0.0) ? " (bit-exact)"
                                                                                : " (within 1e-6)"});
             return;
@@ -210,7 +210,7 @@ void TwoInstancesRun::finishStage()
 
         if (firstDifference(recording, aloneFirst, tolerance, largestAlone) >= 0)
             finish({twoName,
-                    InfoRow::passed,
+                    CheckKind::passed,
                     "output valid; not compared (an instance alone does not repeat its own output)",
                     {}});
         else
@@ -285,25 +285,25 @@ ExtraCheckResult TwoInstancesRun::causeVerdict() const
     const auto newProcess = newProcessFinding.value_or(juce::String());
 
     if (!preparedInTurn.ran)
-        return {twoName, InfoRow::failed, "the output differs from the output of an instance alone",
+        return {twoName, CheckKind::failed, "the output differs from the output of an instance alone",
                 together.where + newProcess};
 
     if (preparedInTurn.differs())
-        return {twoName, InfoRow::failed,
+        return {twoName, CheckKind::failed,
                 "the instances share state: an instance's output changes while another one processes",
                 together.where + "; also when instance 2 is created after instance 1 was prepared" +
                     (secondFirst.ran && secondFirst.differs() ? " and when instance 2 processes first" : "") +
                     newProcess};
 
     if (together.onlySecondDiffers() && secondFirst.onlySecondDiffers())
-        return {twoName, InfoRow::failed,
+        return {twoName, CheckKind::failed,
                 "an instance keeps the set-up it found when it was created, not the one it is prepared with",
                 ": instance 2, created before instance 1 was prepared, differs from an instance alone "
                 "whichever processes first" +
                     together.where.fromFirstOccurrenceOf(" in instance 2", false, false) +
                     "; created after instance 1 was prepared, both give the output alone" + newProcess};
 
-    return {twoName, InfoRow::failed,
+    return {twoName, CheckKind::failed,
             "the output depends on the order in which instances are created and prepared",
             together.where + "; created after instance 1 was prepared, both give the output alone" +
                 newProcess};

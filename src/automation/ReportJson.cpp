@@ -167,7 +167,7 @@ juce::var extraChecksOf(const ExtraChecks& checks)
                                     {
                                         return JsonObject()
                                             .set("name", r.name)
-                                            .set("kind", kindName(r.kind))
+                                            .set("kind", kindName(infoRowKind(r.kind)))
                                             .set("phrase", r.phrase)
                                             .set("detail", r.detail);
                                     }));

@@ -67,7 +67,7 @@ struct FaultCase
     int parameters;
     // The rows that must not pass, with their kind and a piece of their phrase and detail; every other row
     // must pass.
-    std::vector<std::tuple<const char*, int, const char*>> flagged;
+    std::vector<std::tuple<const char*, CheckKind, const char*>> flagged;
     bool othersPass = true;
 };
 
@@ -94,7 +94,7 @@ TEST_P(ExtraChecksOnFixtures, FlagExactlyTheFaultsOfTheFixture)
         const auto flagged = std::find_if(c.flagged.begin(), c.flagged.end(),
                                           [&](const auto& f) { return result.name == std::get<0>(f); });
 
-        if (result.kind == InfoRow::failed)
+        if (result.kind == CheckKind::failed)
             ++faults;
 
         if (flagged != c.flagged.end())
@@ -104,7 +104,7 @@ TEST_P(ExtraChecksOnFixtures, FlagExactlyTheFaultsOfTheFixture)
         }
         else if (c.othersPass)
         {
-            EXPECT_EQ(result.kind, InfoRow::passed) << text;
+            EXPECT_EQ(result.kind, CheckKind::passed) << text;
         }
     }
 
@@ -117,7 +117,7 @@ TEST_P(ExtraChecksOnFixtures, FlagExactlyTheFaultsOfTheFixture)
     {
         EXPECT_EQ(faults,
                   (int)std::count_if(c.flagged.begin(), c.flagged.end(),
-                                     [](const auto& f) { return std::get<1>(f) == InfoRow::failed; }));
+                                     [](const auto& f) { return std::get<1>(f) == CheckKind::failed; }));
     }
 }
 
@@ -128,32 +128,32 @@ INSTANTIATE_TEST_SUITE_P(
         // Once one instance has been destroyed every later one is broken, so only the first verdict is asked.
         FaultCase{"Fragile",
                   0,
-                  {{"Destroyed, then a new instance", InfoRow::failed,
+                  {{"Destroyed, then a new instance", CheckKind::failed,
                     "NaN / Inf / huge value in the output (first at block 0, channel 1, sample 0: NaN"}},
                   false},
-        FaultCase{
-            "LoudFault",
-            0,
-            {{"Full-scale noise (1.0)", InfoRow::failed,
-              "FAILED   NaN / Inf / huge value in the output (first at "},
-             {"Full-scale impulse", InfoRow::failed, "(first at block 0, channel 1, sample 0: 2000000.0)"}}},
+        FaultCase{"LoudFault",
+                  0,
+                  {{"Full-scale noise (1.0)", CheckKind::failed,
+                    "FAILED   NaN / Inf / huge value in the output (first at "},
+                   {"Full-scale impulse", CheckKind::failed,
+                    "(first at block 0, channel 1, sample 0: 2000000.0)"}}},
         FaultCase{
             "LevelFault",
             1,
-            {{"Parameters one at a time (min, max, 3 random)", InfoRow::failed,
+            {{"Parameters one at a time (min, max, 3 random)", CheckKind::failed,
               "with parameter 'Level' at maximum (1); 1 of 5 cases failed"},
-             {"All parameters at once", InfoRow::failed, "with every parameter at maximum (1)"},
-             {"Parameter sweep (a change every block)", InfoRow::failed,
+             {"All parameters at once", CheckKind::failed, "with every parameter at maximum (1)"},
+             {"Parameter sweep (a change every block)", CheckKind::failed,
               "(first at block 15, channel 1, sample 0: NaN) with parameter 'Level' swept from 0 to 1"}}},
         // The processor's reloaded state differs: a loss a reopened project meets.
         FaultCase{"StateLoss",
                   1,
-                  {{"State save and restore", InfoRow::failed,
+                  {{"State save and restore", CheckKind::failed,
                     "a parameter value was not restored ('Level' is 1.00, was 0."}}},
         FaultCase{
             "CreationBlockSize",
             0,
-            {{"Two instances at once", InfoRow::failed,
+            {{"Two instances at once", CheckKind::failed,
               "FAILED   an instance keeps the set-up it found when it was created, not the one it is "
               "prepared with: instance 2, created before instance 1 was prepared, differs from an instance "
               "alone whichever processes first (first at block 0, channel 1, sample 0: "}},
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         FaultCase{"SharedBuffer",
                   0,
-                  {{"Two instances at once", InfoRow::failed,
+                  {{"Two instances at once", CheckKind::failed,
                     "FAILED   the instances share state: an instance's output changes while another one "
                     "processes in instance 1 (first at block 1, channel 1, sample 0: "}}},
         // Each of the rows below is how one plug-in keeps a parameter in its state; only the last two lose
@@ -169,13 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ProgramChange", 1, {}},
         FaultCase{"InertParameter",
                   1,
-                  {{"State save and restore", InfoRow::warning,
+                  {{"State save and restore", CheckKind::warning,
                     "WARNING   value not saved; the parameter has no effect ('Unused' comes back as 0.00 "
                     "(0), was 0.00 (0.00277702); 1 of 1 "
                     "parameters; moving it alone changes neither the state nor the output)"}}},
         FaultCase{"MisreadMode",
                   1,
-                  {{"State save and restore", InfoRow::failed,
+                  {{"State save and restore", CheckKind::failed,
                     "FAILED   the edit controller does not show the reloaded processor state: 'Mode' shows "
                     "Off, the "
                     "processor holds Slow (1 of 2 parameters)"}}},
@@ -184,11 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{
             "DroppedChange",
             1,
-            {{"Parameter changes reach the plug-in", InfoRow::failed,
+            {{"Parameter changes reach the plug-in", CheckKind::failed,
               "FAILED   host value not applied: 'Peak' set to 0, the plug-in kept 1 (1 of 5 changes)"}}},
         FaultCase{"Allocating",
                   0,
-                  {{"Real-time safety of processBlock", InfoRow::warning,
+                  {{"Real-time safety of processBlock", CheckKind::warning,
                     "WARNING   allocates in processBlock (64 calls over 64 blocks)"}}}),
     [](const testing::TestParamInfo<FaultCase>& paramInfo) { return std::string(paramInfo.param.fixture); });
 
@@ -210,13 +210,13 @@ TEST(ExtraChecks, PassOnAPluginWithoutParametersWithOneParameterRow)
 TEST(ExtraChecksReport, WritesTheVerdictWordThePhraseAndTheDetail)
 {
     const std::vector<ExtraCheckResult> results{
-        {"DC 0.5", InfoRow::passed, "output valid", " (64 blocks)"},
-        {"Full-scale noise (1.0)", InfoRow::failed, "NaN / Inf / huge value in the output",
+        {"DC 0.5", CheckKind::passed, "output valid", " (64 blocks)"},
+        {"Full-scale noise (1.0)", CheckKind::failed, "NaN / Inf / huge value in the output",
          " (first at block 1)"},
-        {"Real-time safety of processBlock", InfoRow::warning, "allocates in processBlock",
+        {"Real-time safety of processBlock", CheckKind::warning, "allocates in processBlock",
          " (3 calls over 64 blocks)"},
         {"State save and restore",
-         InfoRow::plain,
+         CheckKind::noVerdict,
          "not run: no new instance of the plug-in could be created",
          {}},
     };
@@ -230,7 +230,7 @@ TEST(ExtraChecksReport, WritesTheVerdictWordThePhraseAndTheDetail)
     EXPECT_EQ(rows[4].value, "not run: no new instance of the plug-in could be created");
 
     for (size_t i = 0; i < results.size(); ++i)
-        EXPECT_EQ(rows[i + 1].kind, results[i].kind);
+        EXPECT_EQ(rows[i + 1].kind, infoRowKind(results[i].kind));
 
     EXPECT_EQ(extraCheckLogText(results[1]),
               "Full-scale noise (1.0): FAILED   NaN / Inf / huge value in the output (first at block 1)");
@@ -298,13 +298,13 @@ TEST(ExtraChecks, LeaveOutTheReadOnlyMetersThatAPluginWritesItself)
     for (int step = 0; step < StateCheckRun::steps; ++step)
         state.runStep();
 
-    EXPECT_EQ(state.result().kind, InfoRow::passed) << extraCheckLogText(state.result());
+    EXPECT_EQ(state.result().kind, CheckKind::passed) << extraCheckLogText(state.result());
 }
 
 struct TwoInstancesCase
 {
     const char* plugin;
-    int kind;
+    CheckKind kind;
     const char* verdict;
 };
 
@@ -390,19 +390,19 @@ TEST_P(TwoInstancesOnScriptedPlugins, RunStepByStepAndNameTheCauseOnlyForAPlugin
 INSTANTIATE_TEST_SUITE_P(
     Table, TwoInstancesOnScriptedPlugins,
     testing::Values(
-        TwoInstancesCase{"independent", InfoRow::passed,
+        TwoInstancesCase{"independent", CheckKind::passed,
                          "Two instances at once: OK   each gives the output it gives alone (bit-exact)"},
         TwoInstancesCase{
-            "shared state", InfoRow::failed,
+            "shared state", CheckKind::failed,
             "Two instances at once: FAILED   the instances share state: an instance's output changes "
             "while another one processes in instance 1 (first at block 1, channel 1, sample 0: "},
         TwoInstancesCase{
-            "creation setup", InfoRow::failed,
+            "creation setup", CheckKind::failed,
             "Two instances at once: FAILED   an instance keeps the set-up it found when it was "
             "created, not the one it is prepared with: instance 2, created before instance 1 was "
             "prepared, differs from an instance alone whichever processes first (first at block 0, "
             "channel 1, sample 0: "},
-        TwoInstancesCase{"not repeating", InfoRow::passed,
+        TwoInstancesCase{"not repeating", CheckKind::passed,
                          "Two instances at once: OK   output valid; not compared (an instance alone does not "
                          "repeat its own output)"}),
     [](const testing::TestParamInfo<TwoInstancesCase>& paramInfo)
@@ -421,7 +421,7 @@ TEST(ExtraChecks, WithoutInstancesEveryCheckSaysItDidNotRunAndNothingIsAFault)
 
     for (const auto& result : checks.results)
     {
-        EXPECT_NE(result.kind, InfoRow::failed) << result.name;
+        EXPECT_NE(result.kind, CheckKind::failed) << result.name;
         EXPECT_TRUE(result.phrase.startsWith("not run") || result.phrase.startsWith("not measured"))
             << result.phrase;
     }

@@ -35,7 +35,7 @@ TEST(StateCheck, PassEveryZamPlugin)
         for (int step = 0; step < StateCheckRun::steps; ++step)
             state.runStep();
 
-        EXPECT_EQ(state.result().kind, InfoRow::passed) << extraCheckLogText(state.result());
+        EXPECT_EQ(state.result().kind, CheckKind::passed) << extraCheckLogText(state.result());
     }
 }
 
@@ -100,7 +100,7 @@ struct VerdictCase
     bool probed;
     bool changesProcessorState;
     bool changesOutput;
-    int kind;
+    CheckKind kind;
     const char* verdict;
 };
 
@@ -136,31 +136,31 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StateVerdicts,
     testing::Values(
         VerdictCase{
-            "processor lost it", true, false, true, true, true, true, true, InfoRow::failed,
+            "processor lost it", true, false, true, true, true, true, true, CheckKind::failed,
             "FAILED   a parameter value was not restored ('Mode' is Off, was Slow; 1 of 4 parameters; the "
             "reloaded processor state differs from the saved one)"},
         VerdictCase{
-            "controller shows another value", true, true, true, false, true, true, true, InfoRow::failed,
+            "controller shows another value", true, true, true, false, true, true, true, CheckKind::failed,
             "FAILED   the edit controller does not show the reloaded processor state: 'Mode' shows Off, the "
             "processor holds Slow (1 of 4 parameters)"},
         VerdictCase{
-            "has no effect", true, true, true, false, true, false, false, InfoRow::warning,
+            "has no effect", true, true, true, false, true, false, false, CheckKind::warning,
             "WARNING   value not saved; the parameter has no effect ('Mode' comes back as Off, was Slow; 1 "
             "of 4 parameters; moving it alone changes neither the state nor the output)"},
         VerdictCase{
-            "saved nowhere but audible", true, true, true, false, true, false, true, InfoRow::failed,
+            "saved nowhere but audible", true, true, true, false, true, false, true, CheckKind::failed,
             "FAILED   a parameter value was not restored ('Mode' is Off, was Slow; 1 of 4 parameters)"},
         // A plug-in that does not repeat its own output cannot show whether a parameter is heard.
         VerdictCase{
-            "not repeatable", true, true, false, true, true, false, false, InfoRow::warning,
+            "not repeatable", true, true, false, true, true, false, false, CheckKind::warning,
             "WARNING   a parameter value was not restored ('Mode' is Off, was Slow; 1 of 4 parameters; "
             "its processor state came back whole, and whether the value is heard could not be told)"},
         VerdictCase{
-            "not moved", true, true, true, false, false, false, false, InfoRow::warning,
+            "not moved", true, true, true, false, false, false, false, CheckKind::warning,
             "WARNING   a parameter value was not restored ('Mode' is Off, was Slow; 1 of 4 parameters; "
             "its processor state came back whole, and whether the value is heard could not be told)"},
         VerdictCase{
-            "output alone differs", false, true, true, true, false, false, false, InfoRow::failed,
+            "output alone differs", false, true, true, true, false, false, false, CheckKind::failed,
             "FAILED   the output differs after restoring the state (first at block 0, channel 1, sample "
             "0: 0.5 vs 1)"}),
     [](const testing::TestParamInfo<VerdictCase>& paramInfo)
