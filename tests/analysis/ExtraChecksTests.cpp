@@ -6,6 +6,7 @@
 #include "analysis/ScriptedPlugin.h"
 #include "analysis/StateCheck.h"
 #include "analysis/TwoInstancesCheck.h"
+#include "engine/AllocationCounter.h"
 #include "platform/RealtimeCallCounter.h"
 #include "session/NewProcessPlayer.h"
 
@@ -432,7 +433,8 @@ void* (*volatile allocate)(size_t) = std::malloc;
 
 TEST(RealtimeCallCounter, CountsTheAllocationsOfTheCallingThreadOnlyWhileCountingAndNotTheProgramsOwnLocks)
 {
-    ASSERT_TRUE(RealtimeCallCounter::isInterposed());
+    if (!RealtimeCallCounter::isInterposed())
+        GTEST_SKIP() << AllocationCounter::notCountedHere;
     std::mutex mutex;
 
     RealtimeCallCounter::start();

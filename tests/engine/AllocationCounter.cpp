@@ -25,3 +25,8 @@ long long AllocationCounter::count()
 {
     return allocations.load();
 }
+
+bool AllocationCounter::counts()
+{
+    return RealtimeCallCounter::isInterposed();
+}

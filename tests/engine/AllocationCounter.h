@@ -17,4 +17,11 @@ struct Scope
 
 /** Allocations counted so far, by all threads. */
 long long count();
+
+/** Whether this build counts at all: a sanitizer build keeps the sanitizer's allocator and counts nothing. */
+bool counts();
+
+/** Why a test that counts allocations skips that part of itself in such a build. */
+constexpr const char* notCountedHere =
+    "allocations are not counted in this build (a sanitizer owns the allocator)";
 } // namespace AllocationCounter

@@ -134,6 +134,9 @@ TEST(EngineFileSource, EveryReadableFormatPlaysAndLoopsWithOnePortPerChannel)
 // and resampled from 44100 Hz.
 TEST(EngineFileSource, TheRenderingThreadAllocatesNothingWhateverTheFormat)
 {
+    if (!AllocationCounter::counts())
+        GTEST_SKIP() << AllocationCounter::notCountedHere;
+
     TestFolder folder;
     juce::WavAudioFormat wav;
     juce::FlacAudioFormat flac;
@@ -222,8 +225,14 @@ TEST(EngineFileSource, PreparingTheEngineAgainKeepsThePitchAndAllocatesNothing)
         renderer.join();
         samples.resize(samples.size() / (size_t)longBlock * (size_t)longBlock);
         EXPECT_NEAR(frequencyOf(samples, rate), 1000.0, 10.0);
-        EXPECT_EQ(counted, 0) << "heap allocations on the rendering thread";
+        if (AllocationCounter::counts())
+        {
+            EXPECT_EQ(counted, 0) << "heap allocations on the rendering thread";
+        }
     }
+
+    if (!AllocationCounter::counts())
+        GTEST_SKIP() << AllocationCounter::notCountedHere;
 }
 
 TEST(EngineFileSource, AFileThatCannotBeReadLeavesNoFileOpen)

@@ -175,6 +175,8 @@ TEST(EngineRealtime, TheRenderingThreadNeverAllocates)
     }
     renderer.join();
 
+    if (!AllocationCounter::counts())
+        GTEST_SKIP() << AllocationCounter::notCountedHere;
     EXPECT_EQ(counted.load(), 0) << "heap allocations on the rendering thread over " << blocksToCount
                                  << " blocks";
 }
