@@ -41,6 +41,10 @@ void ExtraChecks::planSteps(int automatableParameters)
                         [this, i] { parameterCheck->oneAtATime(i); }});
 
     plan.push_back({"all parameters at once", [this] { parameterCheck->allAtOnce(); }});
+    for (int i = 0; i < DroppedDefaultsSearch::steps; ++i)
+        plan.push_back(
+            {"parameter defaults " + juce::String(i + 1) + "/" + juce::String(DroppedDefaultsSearch::steps),
+             [this] { parameterCheck->defaults(); }});
 
     for (int i = 0; i < automatableParameters; ++i)
         plan.push_back({"parameter sweep " + juce::String(i + 1) + " / " + parameters,

@@ -76,18 +76,28 @@ public:
 
     bool complete() const { return recordedFrames == (juce::int64)noiseTestRecordedFrames; }
 
-    bool outputEqualsInput() const
+    // Whether the output is the input to the last bit, and the largest difference; false and -1 without a
+    // channel both ways or a whole recording.
+    bool outputEqualsInput(double& largest) const
     {
+        largest = -1.0;
+
         if (through == 0 || !complete())
             return false;
 
+        bool equal = true;
+        largest = 0.0;
+
         for (int k = 0; k < through; ++k)
             for (int i = 0; i < noiseTestRecordedFrames; ++i)
-                if (!exactlyEqual(output[(size_t)(k * noiseTestRecordedFrames + i)],
-                                  input[(size_t)(k * noiseTestRecordedFrames + i)]))
-                    return false;
+            {
+                const auto out = output[(size_t)(k * noiseTestRecordedFrames + i)];
+                const auto in = input[(size_t)(k * noiseTestRecordedFrames + i)];
+                equal = equal && exactlyEqual(out, in);
+                largest = std::max(largest, std::abs((double)out - (double)in));
+            }
 
-        return true;
+        return equal;
     }
 
     std::vector<float> takeOutput() { return complete() ? std::move(output) : std::vector<float>(); }
@@ -185,7 +195,9 @@ ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate,
     result.processAvgMicros = sumMicros / blocks;
     result.processMaxMicros = maxMicros;
     result.ok = valid;
-    result.passesInputThrough = valid && !result.bypassed && recorder.outputEqualsInput();
+    if (valid && !result.bypassed)
+        result.passesInputThrough = recorder.outputEqualsInput(result.largestInputDifference);
+
     result.outputChannels = outputs;
     result.output = recorder.takeOutput();
 

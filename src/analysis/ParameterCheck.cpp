@@ -204,6 +204,13 @@ ExtraCheckResult ParameterCheck::appliedVerdict() const
 {
     const auto changes = juce::String(applied.cases) + " changes";
 
+    const auto& defaults = droppedDefaults.result();
+
+    if (applied.failed == 0 && defaults.dropped > 0)
+        return {applied.name, CheckKind::failed, "host value not applied",
+                ": " + defaults.first + " (" + juce::String(defaults.dropped) + " of " +
+                    juce::String(defaults.compared) + " parameters)"};
+
     if (applied.failed == 0)
         return {applied.name, CheckKind::passed, "every value set reached the plug-in", " (" + changes + ")"};
 

@@ -2,6 +2,7 @@
 
 #include "analysis/CheckInstances.h"
 #include "analysis/CheckRun.h"
+#include "analysis/DroppedDefaults.h"
 #include "analysis/ExtraCheckResult.h"
 #include "analysis/PluginParameters.h"
 
@@ -13,8 +14,10 @@
     parameter at once at the same five kinds of values, and every parameter swept from 0 to 1 with a change at
     every block, all while processing quiet noise. After each one-at-a-time case the plug-in's own value (read
     from its edit controller) must show the value set, unless it had that value already: a plug-in that keeps
-    its old value has dropped the host's change. After a case that gave invalid output the instance is
-    replaced, so that one fault does not spoil the cases after it. Message thread. */
+    its old value has dropped the host's change. A plug-in whose edit controller shows the host's value while
+    its processor keeps another is found by what it saves (DroppedDefaultsSearch). After a case that gave
+    invalid output the instance is replaced, so that one fault does not spoil the cases after it. Message
+    thread. */
 class ParameterCheck
 {
 public:
@@ -36,6 +39,8 @@ public:
     void allAtOnce();
     /** One parameter swept from 0 to 1 over 16 blocks. */
     void sweep(int index);
+    /** The next step of the search for declared defaults that new instances do not take. */
+    void defaults() { droppedDefaults.runStep(); }
 
     /** The verdicts: one-at-a-time, all-at-once, sweep and whether the changes reached the plug-in, or a
        single row when the check could not run or the plug-in has no automatable parameter. */
@@ -72,4 +77,5 @@ private:
     Tally together{"All parameters at once", 0, 0, {}};
     Tally swept{"Parameter sweep (a change every block)", 0, 0, {}};
     Tally applied{"Parameter changes reach the plug-in", 0, 0, {}};
+    DroppedDefaultsSearch droppedDefaults{instances};
 };

@@ -118,7 +118,8 @@ juce::String PluginParameters::textOf(const PluginParameter& parameter, double v
     if (text.isEmpty())
         text = juce::String(value, 4);
 
-    return parameter.units.isEmpty() ? text : text + " " + parameter.units;
+    const auto units = parameter.units.trim(); // some plug-ins declare a unit of blanks
+    return units.isEmpty() ? text : text + " " + units;
 }
 
 bool PluginParameters::same(const PluginParameter& parameter, double a, double b) const

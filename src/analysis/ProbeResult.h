@@ -22,6 +22,9 @@ struct ProbeResult
     // Every recorded sample of every channel the plug-in has both as input and as output equals the input
     // it was fed, to the last bit, while the plug-in's bypass (if it has one) is off.
     bool passesInputThrough = false;
+    // The largest |output - input| over those samples, under the same conditions; -1 when not measured (no
+    // channel both ways, the bypass on, invalid output or a recording cut short).
+    double largestInputDifference = -1.0;
     bool bypassed = false; // the plug-in's own bypass parameter was on
     bool onFresh = false;  // run on an instance created for this test alone
 };

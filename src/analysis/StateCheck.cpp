@@ -32,6 +32,33 @@ std::vector<float> outputFor(CheckRun& run, int count)
     return run.recording();
 }
 
+// Gives the kept parameters their seeded random values and lets the processor take them, as a host's
+// automation would deliver them, in a few blocks. Each parameter goes to 0, 1 and 0 first, a block of silence
+// each: a framework that skips a change equal to its own copy of the value (seeded from the declared default,
+// while the plug-in starts elsewhere) then holds every value set, whatever it started with, and the check
+// judges the restore of values the plug-in really took. Whether the host's first change arrives is the
+// parameter check's question.
+void settleAtSeededValues(juce::AudioPluginInstance& instance, const PluginParameters& parameters)
+{
+    CheckRun settle(instance, false);
+    const CheckRun::Input silence = [](juce::AudioBuffer<float>& buffer, int) { buffer.clear(); };
+
+    for (const auto end : {0.0f, 1.0f, 0.0f})
+    {
+        for (const auto& parameter : parameters.kept())
+            parameter.parameter->setValue(end);
+
+        settle.processBlock(silence);
+    }
+
+    juce::Random random(valueSeed);
+
+    for (const auto& parameter : parameters.kept())
+        parameter.parameter->setValue(onStep(parameter, random.nextFloat()));
+
+    settle.processBlocks(noiseInput(0.1f, noiseSeed), 4);
+}
+
 // What one value of a parameter leaves behind on an instance: its state and a short output.
 struct Trace
 {
@@ -92,6 +119,12 @@ void StateCheckRun::runStep()
     case 5:
         compareOutputs();
         break;
+    case 6:
+        createNewPair();
+        break;
+    case 7:
+        compareNewPair();
+        break;
     default:
         probeMismatches();
         break;
@@ -120,15 +153,8 @@ bool StateCheckRun::createAndSettle()
     if (saved == nullptr || restored == nullptr)
         return false;
 
-    // A few blocks let the processor take the values as a host's automation would deliver them.
-    CheckRun settle(*saved, false);
     savedParameters = std::make_unique<PluginParameters>(*saved);
-    juce::Random random(valueSeed);
-
-    for (const auto& parameter : savedParameters->kept())
-        parameter.parameter->setValue(onStep(parameter, random.nextFloat()));
-
-    settle.processBlocks(noiseInput(0.1f, noiseSeed), 4);
+    settleAtSeededValues(*saved, *savedParameters);
     return true;
 }
 
@@ -191,6 +217,44 @@ void StateCheckRun::compareOutputs()
         evidence.outputDifferenceText = " (the MIDI output differs)";
 }
 
+void StateCheckRun::createNewPair()
+{
+    if (!evidence.repeats || !evidence.outputsDiffer)
+        return;
+
+    newFirst = instances.create();
+    newSecond = instances.create();
+
+    if (newFirst == nullptr || newSecond == nullptr)
+        return;
+
+    settleAtSeededValues(*newFirst, PluginParameters(*newFirst));
+    settleAtSeededValues(*newSecond, PluginParameters(*newSecond));
+}
+
+void StateCheckRun::compareNewPair()
+{
+    if (newFirst != nullptr && newSecond != nullptr)
+    {
+        CheckRun firstRun(*newFirst, true);
+        CheckRun secondRun(*newSecond, true);
+        const auto firstOutput = outputFor(firstRun, blocks);
+        const auto secondOutput = outputFor(secondRun, blocks);
+        double largest = 0.0;
+        const auto differs = firstDifference(secondOutput, firstOutput, outputTolerance, largest);
+        evidence.newInstancesAgree = differs < 0 && secondRun.midiRecording() == firstRun.midiRecording();
+
+        if (differs >= 0)
+            evidence.newInstancesDifferenceText =
+                describeDifference(secondOutput, firstOutput, differs, secondRun.channels());
+        else if (!evidence.newInstancesAgree)
+            evidence.newInstancesDifferenceText = " (the MIDI output differs)";
+    }
+
+    instances.letGo(std::move(newFirst));
+    instances.letGo(std::move(newSecond));
+}
+
 void StateCheckRun::probeMismatches()
 {
     if (restoredParameters == nullptr || restoredRun == nullptr)
@@ -222,4 +286,6 @@ void StateCheckRun::releaseAll()
     restoredParameters.reset();
     instances.letGo(std::move(saved));
     instances.letGo(std::move(restored));
+    instances.letGo(std::move(newFirst));
+    instances.letGo(std::move(newSecond));
 }

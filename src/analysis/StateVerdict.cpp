@@ -20,7 +20,7 @@ Finding findingOf(const StateMismatch& mismatch, const StateEvidence& evidence)
     // The processor reloaded every byte and plays as before (as far as its output tells): what is missing is
     // not in the processor.
     const bool processorHoldsIt =
-        evidence.processorStateKept && (!evidence.repeats || !evidence.outputsDiffer);
+        evidence.processorStateKept && (!outputTells(evidence) || !evidence.outputsDiffer);
 
     if (!mismatch.probed)
         return processorHoldsIt ? Finding::notExamined : Finding::lost;
@@ -44,6 +44,11 @@ juce::String countText(int found, const StateEvidence& evidence)
     return juce::String(found) + " of " + juce::String(evidence.parameters) + " parameters";
 }
 } // namespace
+
+bool outputTells(const StateEvidence& evidence)
+{
+    return evidence.repeats && evidence.newInstancesAgree;
+}
 
 bool isInert(const StateMismatch& mismatch, bool outputRepeats)
 {
@@ -79,7 +84,7 @@ ExtraCheckResult stateVerdict(const StateEvidence& evidence)
                     countText(counts[(int)Finding::lost], evidence) + where + ")"};
     }
 
-    if (evidence.repeats && evidence.outputsDiffer)
+    if (outputTells(evidence) && evidence.outputsDiffer)
         return {stateName, CheckKind::failed, "the output differs after restoring the state",
                 evidence.outputDifferenceText};
 
@@ -108,6 +113,13 @@ ExtraCheckResult stateVerdict(const StateEvidence& evidence)
     if (!evidence.repeats)
         return {stateName, CheckKind::passed, "parameter values match; output not compared (not repeatable)",
                 " (" + parameters + ")"};
+
+    if (!evidence.newInstancesAgree)
+        return {stateName, CheckKind::passed,
+                "parameter values match; output not compared (new instances do not repeat each other)",
+                " (" + parameters +
+                    "; two new instances created in the same order and given the same values differ as well" +
+                    evidence.newInstancesDifferenceText + ")"};
 
     const juce::String exactness =
         exactlyEqual(evidence.largestOutputDifference, 0.0)

@@ -27,6 +27,10 @@ struct StateEvidence
     bool deterministic = true;         // ... bit-exactly
     bool outputsDiffer = false;        // the outputs (audio or MIDI) of the saved and the reopened instance
     juce::String outputDifferenceText; // " (first at block b, channel k, sample j: A vs B)"
+    // When the outputs differ: two new instances created in the same order and given the same values, with
+    // no state between them, play the same; when they do not, the outputs cannot tell what a restore lost.
+    bool newInstancesAgree = true;
+    juce::String newInstancesDifferenceText;
     double largestOutputDifference = 0.0;
     std::vector<StateMismatch> mismatches;
 };
@@ -38,6 +42,10 @@ struct StateEvidence
     them. A value that could not be told apart (not moved alone, or moved on a plug-in whose output does not
     repeat itself, while its processor state came back whole) is a warning, never a fault. */
 ExtraCheckResult stateVerdict(const StateEvidence& evidence);
+
+/** Whether the outputs of the saved and the reopened instance can tell what the restore kept: the saved one
+    repeats its own output and new instances given the same values play the same. */
+bool outputTells(const StateEvidence& evidence);
 
 /** Whether moving a mismatched parameter alone changed nothing at all that a project or a listener could
     keep: neither state nor output (which must repeat itself to tell). */

@@ -157,8 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
             {{"Two instances at once", CheckKind::failed,
               "FAILED   an instance keeps the set-up it found when it was created, not the one it is "
               "prepared with: instance 2, created before instance 1 was prepared, differs from an instance "
-              "alone whichever processes first (first at block 0, channel 1, sample 0: "}},
-            // The state check's two instances meet the same creation order; its verdict is not asked here.
+              "alone whichever processes first (first at block 0, channel 1, sample 0: "},
+             // The state check's saved and reopened instances meet the same creation order, and so do two new
+             // instances given the same values without any state: the restore is not blamed.
+             {"State save and restore", CheckKind::passed,
+              "parameters; two new instances created in the same order and given the same values differ as "
+              "well (first at block 0, channel 1, sample 0: "}},
             false},
         FaultCase{"SharedBuffer",
                   0,
@@ -187,6 +191,16 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             {{"Parameter changes reach the plug-in", CheckKind::failed,
               "FAILED   host value not applied: 'Peak' set to 0, the plug-in kept 1 (1 of 5 changes)"}}},
+        // The same, but its edit controller shows the value the host gave, as a framework's controller of its
+        // own does: only what it saves tells that the plug-in never took its declared default.
+        FaultCase{"DroppedInProcessor",
+                  1,
+                  {{"Parameter changes reach the plug-in", CheckKind::failed,
+                    "FAILED   host value not applied: 'Peak' set to 0 (its declared default) on a new "
+                    "instance, the "
+                    "plug-in kept 1: it saves the state it has at 1, and set to 0 after a move to 1 it saves "
+                    "another "
+                    "(1 of 1 parameters)"}}},
         FaultCase{"Allocating",
                   0,
                   {{"Real-time safety of processBlock", CheckKind::warning,

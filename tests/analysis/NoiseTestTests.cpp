@@ -223,6 +223,7 @@ TEST(ProbeNoiseTest, RecordsTheOutputAfterTheLatencyAndTellsAnUnchangedInputApar
         int latency;
         std::function<void(juce::AudioBuffer<float>&, int)> process;
         bool passesThrough;
+        double largestDifferenceAbove, largestDifferenceAtMost; // from the input, after the latency
     };
 
     // A delay line of exactly `latency` samples per channel, kept across blocks.
@@ -240,16 +241,17 @@ TEST(ProbeNoiseTest, RecordsTheOutputAfterTheLatencyAndTellsAnUnchangedInputApar
     };
 
     const Case cases[] = {
-        {"unchanged", 0, {}, true},
-        {"delayed by its latency", 300, delayBy(300), true},
-        {"halved", 0, [](juce::AudioBuffer<float>& buffer, int) { buffer.applyGain(0.5f); }, false},
-        {"one sample changed in one channel", 0,
+        {"unchanged", 0, {}, true, -1.0, 0.0},
+        {"delayed by its latency", 300, delayBy(300), true, -1.0, 0.0},
+        {"halved", 0, [](juce::AudioBuffer<float>& buffer, int) { buffer.applyGain(0.5f); }, false, 0.04,
+         0.05},
+        {"one sample changed in one channel by one step", 0,
          [](juce::AudioBuffer<float>& buffer, int block)
          {
              if (block == 0)
                  buffer.setSample(1, 3, std::nextafter(buffer.getSample(1, 3), 1.0f));
          },
-         false},
+         false, 0.0, 1.0e-8},
     };
 
     for (const auto& c : cases)
@@ -266,6 +268,8 @@ TEST(ProbeNoiseTest, RecordsTheOutputAfterTheLatencyAndTellsAnUnchangedInputApar
             const auto result = runNoiseTest(plugin, 48000.0, blockSize);
 
             EXPECT_EQ(result.passesInputThrough, c.passesThrough) << blockSize;
+            EXPECT_GT(result.largestInputDifference, c.largestDifferenceAbove) << blockSize;
+            EXPECT_LE(result.largestInputDifference, c.largestDifferenceAtMost) << blockSize;
             EXPECT_EQ(result.outputChannels, 2);
             ASSERT_EQ(result.output.size(), 2u * noiseTestRecordedFrames);
 
@@ -283,6 +287,7 @@ TEST(ProbeNoiseTest, RecordsTheOutputAfterTheLatencyAndTellsAnUnchangedInputApar
     ScriptedPlugin instrument(ScriptedPlugin::Buses().withOutput("Out", juce::AudioChannelSet::stereo()));
     const auto result = runNoiseTest(instrument, 48000.0, 256);
     EXPECT_FALSE(result.passesInputThrough) << "without an input nothing passes through";
+    EXPECT_EQ(result.largestInputDifference, -1.0);
     EXPECT_EQ(result.output.size(), 2u * noiseTestRecordedFrames);
 
     ScriptedPlugin farBehind;

@@ -54,8 +54,17 @@ ProbeResult caseOf(double value, bool ok, bool passesThrough, bool bypassed = fa
     result.value = value;
     result.ok = ok;
     result.passesInputThrough = passesThrough && ok && !bypassed;
+    result.largestInputDifference = ok && !bypassed ? (passesThrough ? 0.0 : 0.05) : -1.0;
     result.bypassed = bypassed;
     result.output = {0.1f};
+    return result;
+}
+
+// A valid case whose output is `difference` at most from its input, not to the last bit.
+ProbeResult differingBy(double value, double difference)
+{
+    auto result = caseOf(value, true, false);
+    result.largestInputDifference = difference;
     return result;
 }
 
@@ -91,6 +100,29 @@ TEST(DryPassThrough, WarnsAtTheDefaultsAndFailsWhereTheUnchangedInputDependsOnTh
          "at 48000 Hz and 256 samples, the same set-up, one fresh instance passed the input through and "
          "another "
          "processed it"},
+        // A filter that does nothing at its defaults but rounds its sums at one rate.
+        {"within float rounding at one rate",
+         {{caseOf(8000, true, true), differingBy(16000, 1.16e-10)}, {caseOf(256, true, true)}, true},
+         "Dry pass-through: WARNING   the output equals the input at the default settings, exactly or within "
+         "float rounding (to the last bit at 256 samples and 8000 Hz; within float rounding of it at 16000 "
+         "Hz "
+         "(at most 1.16e-10 apart))"},
+        {"within float rounding and processed",
+         {{}, {differingBy(256, 1.0e-7), caseOf(1024, true, false)}, true},
+         "Dry pass-through: FAILED   passes the input through within float rounding at 256 samples (at most "
+         "1e-07 apart); processes at 1024 samples"},
+        {"unchanged, within float rounding and processed",
+         {{}, {caseOf(256, true, true), differingBy(512, 1.0e-7), caseOf(1024, true, false)}, true},
+         "Dry pass-through: FAILED   passes the input through unchanged at 256 samples; within float "
+         "rounding "
+         "of it at 512 samples (at most 1e-07 apart); processes at 1024 samples"},
+        {"within float rounding everywhere",
+         {{differingBy(44100, 1.0e-8)}, {differingBy(256, 1.5e-8)}, true},
+         "Dry pass-through: OK   the output is not the unchanged input (at every tested set-up; within float "
+         "rounding of it at every one, at most 1.5e-08 apart)"},
+        {"a difference above 1e-6 is processing",
+         {{}, {differingBy(256, 2.0e-6)}, true},
+         "Dry pass-through: OK   the output is not the unchanged input (at every tested set-up)"},
         {"processed everywhere",
          {{caseOf(44100, true, false)}, {caseOf(256, true, false)}, true},
          "Dry pass-through: OK   the output is not the unchanged input (at every tested set-up)"},

@@ -1,3 +1,4 @@
+#include "analysis/DroppedDefaults.h"
 #include "analysis/ExtraChecksReport.h"
 #include "analysis/PluginParameters.h"
 #include "analysis/StateCheck.h"
@@ -7,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
-// Debian's zam plug-ins keep their state: none may be blamed. ZamDynamicEQ's 'Peak' starts at 1 though its
-// declared default is 0 and drops the host's first change to 0; the restore itself is faithful.
-TEST(StateCheck, PassEveryZamPlugin)
+// Runs `check` on instances of each of Debian's 17 zam plug-ins.
+void forEveryZamPlugin(const std::function<void(const juce::File&, const CheckInstances&)>& check)
 {
     FixtureHost host;
     const auto files =
@@ -30,13 +32,60 @@ TEST(StateCheck, PassEveryZamPlugin)
                                        },
                                        {},
                                        {}};
-        StateCheckRun state(instances);
-
-        for (int step = 0; step < StateCheckRun::steps; ++step)
-            state.runStep();
-
-        EXPECT_EQ(state.result().kind, CheckKind::passed) << extraCheckLogText(state.result());
+        check(file, instances);
     }
+}
+
+// Debian's zam plug-ins keep their state: none may be blamed. ZamDynamicEQ's 'Peak' starts at 1 though its
+// declared default is 0 and drops the host's first change to 0; the restore itself is faithful.
+TEST(StateCheck, PassEveryZamPlugin)
+{
+    forEveryZamPlugin(
+        [](const juce::File&, const CheckInstances& instances)
+        {
+            StateCheckRun state(instances);
+
+            for (int step = 0; step < StateCheckRun::steps; ++step)
+                state.runStep();
+
+            EXPECT_EQ(state.result().kind, CheckKind::passed) << extraCheckLogText(state.result());
+        });
+}
+
+// Two zam plug-ins start a parameter elsewhere than at its declared default, and their framework drops the
+// host's first change to that default: ZamDynamicEQ's 'Peak' (declared 0, starts at 1) and ZamGrains' 'Loop
+// time' (declared 160 ms, starts at 1000 ms). Their edit controllers show the host's value; only what they
+// save tells. No other zam plug-in may be named.
+TEST(DroppedDefaults, NameTheTwoZamPluginsThatKeepTheirStartValueAndNoOther)
+{
+    const std::map<juce::String, juce::String> dropping{
+        {"ZamDynamicEQ.vst3", "'Peak' set to 0"},
+        {"ZamGrains.vst3", "'Loop time' set to 160"},
+    };
+
+    forEveryZamPlugin(
+        [&](const juce::File& file, const CheckInstances& instances)
+        {
+            DroppedDefaultsSearch search(instances);
+
+            for (int step = 0; step < DroppedDefaultsSearch::steps; ++step)
+                search.runStep();
+
+            const auto& found = search.result();
+            const auto name = file.getFileName();
+            EXPECT_EQ(found.compared == 0, name == "ZamAutoSat.vst3")
+                << name << ": it alone has no parameter";
+
+            if (const auto expected = dropping.find(name); expected != dropping.end())
+            {
+                EXPECT_EQ(found.dropped, 1) << name;
+                EXPECT_TRUE(found.first.startsWith(expected->second)) << found.first;
+            }
+            else
+            {
+                EXPECT_EQ(found.dropped, 0) << name << ": " << found.first;
+            }
+        });
 }
 
 // How the plug-in itself declares and compares its parameters, on fixtures whose controller answers for them.
@@ -102,6 +151,7 @@ struct VerdictCase
     bool changesOutput;
     CheckKind kind;
     const char* verdict;
+    bool newInstancesAgree = true; // two new instances given the same values, without a state between them
 };
 
 std::ostream& operator<<(std::ostream& stream, const VerdictCase& c)
@@ -122,6 +172,8 @@ TEST_P(StateVerdicts, NameWhereAValueWasLostAndNeverBlameWhatCouldNotBeTold)
     evidence.repeats = evidence.deterministic = c.repeats;
     evidence.outputsDiffer = c.outputsDiffer;
     evidence.outputDifferenceText = " (first at block 0, channel 1, sample 0: 0.5 vs 1)";
+    evidence.newInstancesAgree = c.newInstancesAgree;
+    evidence.newInstancesDifferenceText = " (first at block 0, channel 1, sample 0: 0.5 vs 0.25)";
 
     if (c.mismatched)
         evidence.mismatches.push_back(
@@ -162,7 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{
             "output alone differs", false, true, true, true, false, false, false, CheckKind::failed,
             "FAILED   the output differs after restoring the state (first at block 0, channel 1, sample "
-            "0: 0.5 vs 1)"}),
+            "0: 0.5 vs 1)"},
+        // A plug-in whose new instances differ from each other (it keeps what it found at its creation, say)
+        // is not blamed for the restore.
+        VerdictCase{
+            "new instances differ as well", false, true, true, true, false, false, false, CheckKind::passed,
+            "OK   parameter values match; output not compared (new instances do not repeat each other) "
+            "(4 parameters; two new instances created in the same order and given the same values "
+            "differ as well (first at block 0, channel 1, sample 0: 0.5 vs 0.25))",
+            false}),
     [](const testing::TestParamInfo<VerdictCase>& paramInfo)
     { return juce::String(paramInfo.param.what).removeCharacters(" ").toStdString(); });
 } // namespace

@@ -88,7 +88,7 @@ TEST(CrashEndToEnd, EachCrashPointEndsWithItsCrashLineAndCode6AndIsToldOnceAtThe
         {"CrashAt96k", "sample rate 96000"},
         // After the analysis, without a click: the extra checks restore a saved state (the state check's
         // second step).
-        {"CrashOnRestore", "extra checks: state save and restore 2/10"},
+        {"CrashOnRestore", "extra checks: state save and restore 2/12"},
     };
 
     for (const auto& point : points)

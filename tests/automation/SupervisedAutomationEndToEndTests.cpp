@@ -50,7 +50,7 @@ TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBo
         {"CrashOnRestore",
          {"--seconds", "0"},
          6,
-         "crashed during: extra checks: state save and restore 2/10",
+         "crashed during: extra checks: state save and restore 2/12",
          true},
         {"HangAt4096", {"--hang-limit", "5"}, 7, "hung during: block size 4096", false},
     };

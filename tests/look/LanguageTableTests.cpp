@@ -8,7 +8,7 @@ namespace
 {
 // "File" names both an Info row and a source button, so the texts of the interface give one key fewer than
 // there are places that show them.
-constexpr size_t builtInCount = 322;
+constexpr size_t builtInCount = 325;
 
 const std::string bom = "\xef\xbb\xbf";
 const std::string header = "\"English\",\"Japanese\"\r\n";
