@@ -10,10 +10,11 @@
 
 namespace
 {
+// One message at a time, so that the wait ends with the message that makes `done` true.
 void runMessageLoopUntil(const std::function<bool()>& done)
 {
     while (!done())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
 }
 
 void tabToFirstFrame(benchmark::State& state)
@@ -32,16 +33,16 @@ void tabToFirstFrame(benchmark::State& state)
     {
         state.PauseTiming();
         auto page = std::make_unique<SessionComponent>(*found[0], benchDevices(), benchFormats());
-        page->stopTimer(); // the benchmark runs the ticks itself
+        page->stopTimer(); // the ready page's 30 Hz work stays out of the measurement
         page->setSize(1280, 880);
         runMessageLoopUntil([&] { return page->getState() != SessionComponent::loading; });
 
-        // Every step but the last, so that the next tick finishes the analysis.
+        // Every step but the last, so that the next turn of the message loop finishes the analysis.
         while (page->getProbe()->stepsDone < page->getProbe()->totalSteps - 1)
             page->getProbe()->step();
         state.ResumeTiming();
 
-        page->timerCallback();
+        runMessageLoopUntil([&] { return page->getState() != SessionComponent::analysing; });
         page->getTabs().setCurrentTabIndex(2);
         juce::Image frame(juce::Image::ARGB, page->getWidth(), page->getHeight(), true);
         juce::Graphics g(frame);
@@ -49,7 +50,7 @@ void tabToFirstFrame(benchmark::State& state)
 
         state.PauseTiming();
         if (page->getState() != SessionComponent::ready)
-            state.SkipWithError("the analysis did not finish with the tick");
+            state.SkipWithError("the analysis did not finish with its last step");
         page.reset();
         state.ResumeTiming();
     }

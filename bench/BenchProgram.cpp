@@ -30,11 +30,21 @@ juce::File bundleNamed(const std::string& name)
     return juce::File(KORVANE_FIXTURE_DIR).getChildFile("Fixture" + juce::String(name) + ".vst3");
 }
 
-int runBenchmarkProgram(int argc, char** argv, const std::function<void()>& registerBenchmarks)
+std::unique_ptr<juce::AudioPluginInstance> loadBundle(const std::string& name, double rate, int blockSize)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    benchFormats().getFormat(0)->findAllTypesForFile(found, bundleNamed(name).getFullPathName());
+
+    juce::String error;
+    return found.isEmpty() ? nullptr : benchFormats().createPluginInstance(*found[0], rate, blockSize, error);
+}
+
+int runInBenchmarkFrame(const std::function<int()>& body)
 {
     const auto home = juce::File::createTempFile("bench-home");
-    home.createDirectory();
+    home.getChildFile("tmp").createDirectory();
     setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv("TMPDIR", home.getChildFile("tmp").getFullPathName().toRawUTF8(), 1);
     unsetenv("XDG_CONFIG_HOME");
 
     int result = 1;
@@ -46,17 +56,7 @@ int runBenchmarkProgram(int argc, char** argv, const std::function<void()>& regi
         formatManager = &formats;
         deviceManager = &devices;
 
-        if (registerBenchmarks)
-            registerBenchmarks();
-
-        benchmark::Initialize(&argc, argv);
-
-        if (!benchmark::ReportUnrecognizedArguments(argc, argv))
-        {
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            result = 0;
-        }
+        result = body();
 
         formatManager = nullptr;
         deviceManager = nullptr;
@@ -64,4 +64,28 @@ int runBenchmarkProgram(int argc, char** argv, const std::function<void()>& regi
 
     home.deleteRecursively();
     return result;
+}
+
+int runSelectedBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+int runBenchmarkProgram(int argc, char** argv, const std::function<void()>& registerBenchmarks)
+{
+    return runInBenchmarkFrame(
+        [&]
+        {
+            if (registerBenchmarks)
+                registerBenchmarks();
+
+            return runSelectedBenchmarks(argc, argv);
+        });
 }

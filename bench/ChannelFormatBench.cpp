@@ -9,6 +9,8 @@
 #include "channels/FormatCatalogue.h"
 #include "channels/LayoutProbing.h"
 
+#include "BenchProgram.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -19,18 +21,6 @@ struct LoadedPlugin
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::AudioProcessor::BusesLayout defaultLayout;
 };
-
-std::unique_ptr<juce::AudioPluginInstance> load(juce::AudioPluginFormatManager& formats,
-                                                const juce::File& bundle)
-{
-    juce::OwnedArray<juce::PluginDescription> found;
-
-    for (auto* format : formats.getFormats())
-        format->findAllTypesForFile(found, bundle.getFullPathName());
-
-    juce::String error;
-    return found.isEmpty() ? nullptr : formats.createPluginInstance(*found[0], 48000.0, 512, error);
-}
 
 void layoutStep(benchmark::State& state, LoadedPlugin* plugin)
 {
@@ -65,39 +55,30 @@ void busInfos(benchmark::State& state, LoadedPlugin* plugin)
 
 int main(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-
-    std::vector<LoadedPlugin> loaded;
-    const std::pair<const char*, juce::File> bundles[] = {
-        {"Gain", juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3")},
-        {"ZamComp", juce::File("/usr/lib/vst3/ZamComp.vst3")},
-    };
-
-    for (const auto& [name, bundle] : bundles)
-        if (auto instance = load(formats, bundle))
+    return runInBenchmarkFrame(
+        [&]
         {
-            auto layout = instance->getBusesLayout();
-            loaded.push_back({name, std::move(instance), layout});
-        }
+            // The instances end with this function, inside the frame.
+            std::vector<LoadedPlugin> loaded;
 
-    for (auto& plugin : loaded)
-    {
-        const auto suffix = plugin.name.toStdString();
-        benchmark::RegisterBenchmark(("layoutStep/" + suffix).c_str(), layoutStep, &plugin)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("matrixRow/" + suffix).c_str(), matrixRow, &plugin)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("busInfos/" + suffix).c_str(), busInfos, &plugin)
-            ->Unit(benchmark::kMillisecond);
-    }
+            for (const char* name : {"Gain", "ZamComp"})
+                if (auto instance = loadBundle(name, 48000.0, 512))
+                {
+                    auto layout = instance->getBusesLayout();
+                    loaded.push_back({name, std::move(instance), layout});
+                }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+            for (auto& plugin : loaded)
+            {
+                const auto suffix = plugin.name.toStdString();
+                benchmark::RegisterBenchmark(("layoutStep/" + suffix).c_str(), layoutStep, &plugin)
+                    ->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(("matrixRow/" + suffix).c_str(), matrixRow, &plugin)
+                    ->Unit(benchmark::kMicrosecond);
+                benchmark::RegisterBenchmark(("busInfos/" + suffix).c_str(), busInfos, &plugin)
+                    ->Unit(benchmark::kMillisecond);
+            }
 
-    // Instances go before the format manager and the JUCE initialiser.
-    loaded.clear();
-    return 0;
+            return runSelectedBenchmarks(argc, argv);
+        });
 }

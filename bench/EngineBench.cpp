@@ -1,14 +1,12 @@
 // The real-time engine's own cost and pace, printed as one table:
-// - host overhead per block (the whole block minus the plug-in's processBlock), median and 99th percentile,
-// in
-//   microseconds and as a share of the block's time budget (5333 us at 48000 Hz / 256 samples), for the Gain
-//   fixture (stereo), SurroundEcho (7.1.4) and Slow, with the generator routed into every input and every
-//   output routed to a device output; blocks are rendered back to back;
+// - host overhead per block (the whole block minus the plug-in's processBlock), median and 99th
+//   percentile, in microseconds and as a share of the block's time budget (5333 us at 48000 Hz / 256
+//   samples), for the Gain fixture (stereo), SurroundEcho (7.1.4) and Slow, with the generator routed into
+//   every input and every output routed to a device output; blocks are rendered back to back;
 // - offline pacing over 30 s: blocks rendered against elapsed time x rate / block, and the 99th percentile of
 //   how late a block started against its place in the schedule;
 // - the CPU the offline runner takes (in cores) at 32, 256 and 1024 samples at 48000 Hz with a plug-in that
-// does
-//   nothing, and how late a sleep to a deadline of the engine's clock wakes;
+//   does nothing, and how late a sleep to a deadline of the engine's clock wakes;
 // - a JACK dummy server at 48000 / 256 for 10 s: callbacks per second against the expected 187.5;
 // - the file source: heap allocations per block on the rendering thread while a file plays (WAV at the
 //   engine's rate, FLAC, Ogg and MP3 resampled from 44100 Hz), counted by the test program's allocation hook.
@@ -17,6 +15,8 @@
 #include "engine/KorvaneEngine.h"
 #include "support/JackServer.h"
 #include "support/PlainProcessor.h"
+
+#include "BenchProgram.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,19 +43,6 @@ double percentile(std::vector<double> values, double p)
     return values[(size_t)std::min(values.size() - 1.0, p / 100.0 * (double)(values.size() - 1) + 0.5)];
 }
 
-std::shared_ptr<juce::AudioPluginInstance> loadFixture(juce::AudioPluginFormatManager& formats,
-                                                       const juce::String& name)
-{
-    const auto bundle = juce::File(KORVANE_FIXTURE_DIR).getChildFile("Fixture" + name + ".vst3");
-    juce::OwnedArray<juce::PluginDescription> found;
-    formats.getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
-    juce::String error;
-    if (found.isEmpty())
-        return nullptr;
-    return std::shared_ptr<juce::AudioPluginInstance>(
-        formats.createPluginInstance(*found[0], rate, block, error));
-}
-
 // Every VST IN port fed by the generator, VST OUT port k to device output k.
 void patchEverything(KorvaneEngine& engine)
 {
@@ -70,10 +57,9 @@ void patchEverything(KorvaneEngine& engine)
     engine.setSourceParams(params);
 }
 
-void hostOverhead(juce::AudioPluginFormatManager& formats, const juce::String& name,
-                  const juce::AudioChannelSet& set, int blocks)
+void hostOverhead(const juce::String& name, const juce::AudioChannelSet& set, int blocks)
 {
-    auto plugin = loadFixture(formats, name);
+    std::shared_ptr<juce::AudioPluginInstance> plugin = loadBundle(name.toStdString(), rate, block);
     if (plugin == nullptr)
     {
         std::printf("%-28s (fixture missing)\n", name.toRawUTF8());
@@ -269,7 +255,7 @@ juce::File writeTone(juce::AudioFormat& format, const juce::File& file, double f
     return file;
 }
 
-void fileAllocations(juce::AudioPluginFormatManager& formats)
+void fileAllocations()
 {
     const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
                             .getNonexistentChildFile("korvane-bench", "");
@@ -286,7 +272,7 @@ void fileAllocations(juce::AudioPluginFormatManager& formats)
     for (const auto& file : files)
     {
         KorvaneEngine engine;
-        engine.setPlugin(loadFixture(formats, "Gain"));
+        engine.setPlugin(loadBundle("Gain", rate, block));
         engine.preparePlugin(rate, block, {}, {});
         SourceParams params;
         params.sourceKind = SourceParams::audioFile;
@@ -318,20 +304,20 @@ void fileAllocations(juce::AudioPluginFormatManager& formats)
 
 int main()
 {
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-
-    std::printf("block budget %.1f us at %.0f Hz / %d samples\n", budgetMicros, rate, block);
-    hostOverhead(formats, "Gain", juce::AudioChannelSet::stereo(), 20000);
-    hostOverhead(formats, "SurroundEcho", juce::AudioChannelSet::create7point1point4(), 20000);
-    hostOverhead(formats, "Slow", juce::AudioChannelSet::stereo(), 3000);
-    offlinePacing(30.0);
-    for (const auto size : {32, 256, 1024})
-        offlineRunnerCpu(size, 5.0);
-    wakeUpError(32 * 1000.0 / rate, 5000);
-    wakeUpError(block * 1000.0 / rate, 1000);
-    jackPace(10.0);
-    fileAllocations(formats);
-    return 0;
+    return runInBenchmarkFrame(
+        []
+        {
+            std::printf("block budget %.1f us at %.0f Hz / %d samples\n", budgetMicros, rate, block);
+            hostOverhead("Gain", juce::AudioChannelSet::stereo(), 20000);
+            hostOverhead("SurroundEcho", juce::AudioChannelSet::create7point1point4(), 20000);
+            hostOverhead("Slow", juce::AudioChannelSet::stereo(), 3000);
+            offlinePacing(30.0);
+            for (const auto size : {32, 256, 1024})
+                offlineRunnerCpu(size, 5.0);
+            wakeUpError(32 * 1000.0 / rate, 5000);
+            wakeUpError(block * 1000.0 / rate, 1000);
+            jackPace(10.0);
+            fileAllocations();
+            return 0;
+        });
 }
