@@ -17,6 +17,15 @@ void setUpLabel(juce::Label& label, const juce::String& text, float height, int 
     label.setColour(juce::Label::textColourId, juce::Colour(colour));
     label.setJustificationType(justification);
 }
+
+// The folders of the system the program runs on, as the list page searches them.
+juce::String standardFoldersSentence()
+{
+    juce::StringArray paths;
+    for (const auto& folder : standardVst3Folders())
+        paths.add(folder.getFullPathName());
+    return tr("The standard folders: {folders}.").replace("{folders}", paths.joinIntoString(", "));
+}
 } // namespace
 
 StartPanel::StartPanel()
@@ -30,7 +39,7 @@ StartPanel::StartPanel()
         14.0f, juce::Font::plain, Palette::label, juce::Justification::centredLeft);
     setUpLabel(notesLabel,
                tr("The list is searched only after you choose the second button (searching takes time).") +
-                   "\n" + tr("The standard folders: ~/.vst3, /usr/lib/vst3 and /usr/local/lib/vst3.") + "\n" +
+                   "\n" + standardFoldersSentence() + "\n" +
                    tr("VST2 (.dll) plug-ins are not supported (they need the Steinberg VST2 SDK)."),
                12.0f, juce::Font::plain, Palette::label, juce::Justification::topLeft);
     setUpLabel(languageLabel, "Language", 12.0f, juce::Font::plain, Palette::label,

@@ -24,6 +24,17 @@ juce::String builtIn(const juce::String& english)
     return builtIns.japaneseFor(english);
 }
 
+// The placeholders ("{n}", "{folders}") a text carries, sorted: the code replaces them in either language.
+juce::String placeholdersOf(const juce::String& text)
+{
+    juce::StringArray found;
+    for (auto open = text.indexOfChar('{'); open >= 0; open = text.indexOfChar(open + 1, '{'))
+        if (const auto close = text.indexOfChar(open, '}'); close > open)
+            found.add(text.substring(open, close + 1));
+    found.sort(false);
+    return found.joinIntoString(" ");
+}
+
 std::string bytesOf(const juce::File& file)
 {
     juce::MemoryBlock block;
@@ -84,7 +95,7 @@ TEST(LanguageTable, EveryBuiltInTextHasItsJapaneseAndKeepsItsPlaceholders)
     {
         SCOPED_TRACE(english);
         EXPECT_FALSE(japanese.isEmpty());
-        EXPECT_EQ(english.contains("{n}"), japanese.contains("{n}"));
+        EXPECT_EQ(placeholdersOf(english), placeholdersOf(japanese));
     }
 
     EXPECT_EQ(table.japaneseFor("99 %"), utf8("99 パーセンタイル"));
