@@ -2,6 +2,7 @@
 
 #include "analysis/ScriptedPlugin.h"
 #include "look/AppSettings.h"
+#include "platform/SoundDeviceTypes.h"
 #include "session/SessionPageFixture.h"
 #include "support/ForgivingXErrors.h"
 #include "support/MessageLoop.h"
@@ -197,8 +198,7 @@ TEST(AudioTestSource, EachSourceKindKeepsItsOwnLevel)
 
     click(controls.deviceInButton);
     EXPECT_EQ(rig.engine.sourceParams().sourceKind, 2);
-    EXPECT_EQ(controls.deviceInputNote.getText(),
-              "The device has no input. Choose an Input device (ALSA) or a JACK server with inputs.");
+    EXPECT_EQ(controls.deviceInputNote.getText(), noDeviceInputHint()) << "the hint of this system's types";
     EXPECT_EQ(rig.panel->getCanvas().getPorts().sourceNames, juce::StringArray({"In 1"}));
     saveSnapshot(*rig.panel, "audiotest_device_input_offline_en");
 }

@@ -12,6 +12,15 @@ AutomationOptions parse(const char* arguments)
 {
     return parseAutomationOptions(juce::StringArray::fromTokens(arguments, " ", ""), work);
 }
+
+// The full path a case expects, as the system writes it: an absolute one as given, a relative one inside the
+// working folder, none for "".
+juce::String expectedPath(const juce::String& path)
+{
+    if (path.isEmpty())
+        return {};
+    return (path.startsWithChar('/') ? juce::File(path) : work.getChildFile(path)).getFullPathName();
+}
 } // namespace
 
 TEST(AutomationOptions, ValuesDefaultsAndLenientNumbers)
@@ -28,30 +37,27 @@ TEST(AutomationOptions, ValuesDefaultsAndLenientNumbers)
         bool problem;
     };
     const Case cases[] = {
-        {"--auto /p/A.vst3", "/p/A.vst3", "/work/folder/auto_out", "", 6.0, 0, 0, false},
-        {"--auto A.vst3 --out o --tag run1_ --seconds 2.5 --index 1 --fmt 2", "/work/folder/A.vst3",
-         "/work/folder/o", "run1_", 2.5, 1, 2, false},
-        {"--auto", "", "/work/folder/auto_out", "", 6.0, 0, 0, false},
+        {"--auto /p/A.vst3", "/p/A.vst3", "auto_out", "", 6.0, 0, 0, false},
+        {"--auto A.vst3 --out o --tag run1_ --seconds 2.5 --index 1 --fmt 2", "A.vst3", "o", "run1_", 2.5, 1,
+         2, false},
+        {"--auto", "", "auto_out", "", 6.0, 0, 0, false},
         {"--out /tmp/x --auto", "", "/tmp/x", "", 6.0, 0, 0, false},
-        {"--auto A.vst3 --index abc --fmt x", "/work/folder/A.vst3", "/work/folder/auto_out", "", 6.0, 0, 0,
-         false},
-        {"--auto A.vst3 --index -1", "/work/folder/A.vst3", "/work/folder/auto_out", "", 6.0, -1, 0, false},
-        {"--auto A.vst3 --seconds 0", "/work/folder/A.vst3", "/work/folder/auto_out", "", 0.0, 0, 0, false},
-        {"--auto A.vst3 --seconds", "/work/folder/A.vst3", "/work/folder/auto_out", "", 6.0, 0, 0, false},
-        {"--auto A.vst3 --seconds abc", "/work/folder/A.vst3", "/work/folder/auto_out", "", 0.0, 0, 0, true},
-        {"--auto A.vst3 --seconds -1", "/work/folder/A.vst3", "/work/folder/auto_out", "", -1.0, 0, 0, true},
-        {"--auto A.vst3 --seconds 2x", "/work/folder/A.vst3", "/work/folder/auto_out", "", 2.0, 0, 0, true},
-        {"--auto A.vst3 --seconds inf", "/work/folder/A.vst3", "/work/folder/auto_out", "", 0.0, 0, 0, true},
-        {"--auto A.vst3 --TAG x --Seconds 3", "/work/folder/A.vst3", "/work/folder/auto_out", "", 6.0, 0, 0,
-         false},
-        {"--auto A.vst3 --tag a --tag b", "/work/folder/A.vst3", "/work/folder/auto_out", "a", 6.0, 0, 0,
-         false},
+        {"--auto A.vst3 --index abc --fmt x", "A.vst3", "auto_out", "", 6.0, 0, 0, false},
+        {"--auto A.vst3 --index -1", "A.vst3", "auto_out", "", 6.0, -1, 0, false},
+        {"--auto A.vst3 --seconds 0", "A.vst3", "auto_out", "", 0.0, 0, 0, false},
+        {"--auto A.vst3 --seconds", "A.vst3", "auto_out", "", 6.0, 0, 0, false},
+        {"--auto A.vst3 --seconds abc", "A.vst3", "auto_out", "", 0.0, 0, 0, true},
+        {"--auto A.vst3 --seconds -1", "A.vst3", "auto_out", "", -1.0, 0, 0, true},
+        {"--auto A.vst3 --seconds 2x", "A.vst3", "auto_out", "", 2.0, 0, 0, true},
+        {"--auto A.vst3 --seconds inf", "A.vst3", "auto_out", "", 0.0, 0, 0, true},
+        {"--auto A.vst3 --TAG x --Seconds 3", "A.vst3", "auto_out", "", 6.0, 0, 0, false},
+        {"--auto A.vst3 --tag a --tag b", "A.vst3", "auto_out", "a", 6.0, 0, 0, false},
     };
     for (const auto& c : cases)
     {
         const auto o = parse(c.arguments);
-        EXPECT_EQ(o.targetFile.getFullPathName(), juce::String(c.target)) << c.arguments;
-        EXPECT_EQ(o.outFolder.getFullPathName(), juce::String(c.out)) << c.arguments;
+        EXPECT_EQ(o.targetFile.getFullPathName(), expectedPath(c.target)) << c.arguments;
+        EXPECT_EQ(o.outFolder.getFullPathName(), expectedPath(c.out)) << c.arguments;
         EXPECT_EQ(o.tag, juce::String(c.tag)) << c.arguments;
         if (!c.problem)
         {

@@ -14,7 +14,7 @@ TEST(AppSettings, FirstRunGivesTheDefaults)
     EXPECT_EQ(user.getValue(AppSettings::outputMode, AppSettings::defaultOutputMode), "offline");
     EXPECT_EQ(user.getDoubleValue(AppSettings::levelGenerator, AppSettings::defaultLevelGenerator), -20.0);
     EXPECT_EQ(user.getXmlValue(AppSettings::audioDevice), nullptr);
-    EXPECT_EQ(user.getFile(), home.folder().getChildFile(".config/Korvane/Korvane.settings"));
+    EXPECT_EQ(user.getFile(), home.settingsFolder().getChildFile("Korvane/Korvane.settings"));
 }
 
 TEST(AppSettings, AutomationRunKeepsItsOwnFile)
@@ -34,7 +34,7 @@ TEST(AppSettings, AutomationRunKeepsItsOwnFile)
     AppSettings::get().closeFiles();
 
     EXPECT_EQ(userFile.loadFileAsString(), before);
-    const auto automationFile = home.folder().getChildFile(".config/KorvaneAuto/KorvaneAuto.settings");
+    const auto automationFile = home.settingsFolder().getChildFile("KorvaneAuto/KorvaneAuto.settings");
     ASSERT_TRUE(automationFile.existsAsFile());
     EXPECT_TRUE(automationFile.loadFileAsString().contains("levelFile"));
 }

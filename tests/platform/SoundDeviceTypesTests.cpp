@@ -1,5 +1,7 @@
 #include "platform/SoundDeviceTypes.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
+
 #include <gtest/gtest.h>
 
 TEST(SoundDeviceTypes, EachRuleOffersItsTypesInItsOrder)
@@ -24,7 +26,22 @@ TEST(SoundDeviceTypes, EachRuleOffersItsTypesInItsOrder)
     for (const auto& c : cases)
         EXPECT_EQ(offeredDeviceTypes(c.available, c.rule), c.offered) << c.available.joinIntoString(",");
 
-    EXPECT_EQ(platformDeviceTypeRule(), DeviceTypeRule::jackThenAlsa);
+    // The hint for a device without input names the types of its own rule.
+    EXPECT_TRUE(noDeviceInputHint(DeviceTypeRule::jackThenAlsa).contains("(ALSA) or a JACK server"));
+    EXPECT_TRUE(
+        noDeviceInputHint(DeviceTypeRule::asioAndWindowsAudio).contains("(WASAPI) or an ASIO device"));
+}
+
+// The rule of this build finds its types among those this build's JUCE creates (JACK and ALSA on Linux, the
+// Windows Audio ones on Windows): a rule of the other system would offer nothing.
+TEST(SoundDeviceTypes, ThisSystemsRuleOffersTypesOfThisBuild)
+{
+    juce::AudioDeviceManager manager;
+    juce::StringArray available;
+    for (auto* type : manager.getAvailableDeviceTypes())
+        available.add(type->getTypeName());
+
+    EXPECT_FALSE(offeredDeviceTypes(available).isEmpty()) << available.joinIntoString(", ");
 }
 
 TEST(SoundDeviceTypes, OnlyAsioOpensItsOutputDeviceAsInput)

@@ -85,29 +85,37 @@ juce::PluginDescription describe(const juce::String& name, const juce::String& f
     return description;
 }
 
-/** Puts the system's temporary folder, and with it the scanner's crash record, inside the test's home. */
+/** Puts the system's temporary folder, and with it the scanner's crash record, inside the test's home: TMPDIR
+    is Linux's variable, TMP and TEMP are Windows'. */
 class TemporaryFolderInside
 {
 public:
     explicit TemporaryFolderInside(const juce::File& home)
     {
-        if (const char* value = std::getenv("TMPDIR"))
-            saved = value;
-
-        home.getChildFile("tmp").createDirectory();
-        setenv("TMPDIR", home.getChildFile("tmp").getFullPathName().toRawUTF8(), 1);
+        const auto folder = home.getChildFile("tmp");
+        folder.createDirectory();
+        for (const char* name : names)
+        {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+            setenv(name, folder.getFullPathName().toRawUTF8(), 1);
+        }
     }
 
     ~TemporaryFolderInside()
     {
-        if (saved)
-            setenv("TMPDIR", saved->c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        for (const auto& [name, value] : saved)
+        {
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        }
     }
 
 private:
-    std::optional<std::string> saved;
+    static constexpr const char* names[] = {"TMPDIR", "TMP", "TEMP"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 } // namespace
 
@@ -116,10 +124,10 @@ class ListPanelTest : public testing::Test
 protected:
     ListPanelTest() { formats.addFormat(new juce::VST3PluginFormat()); }
 
-    juce::File vst3Folder() const { return home.folder().getChildFile(".vst3"); }
+    juce::File vst3Folder() const { return home.vst3Folder(); }
     juce::File crashRecord() const { return home.folder().getChildFile("tmp/Korvane_scan.dmp"); }
 
-    /** Copies a fixture bundle (or non-plug-in) into the test's ~/.vst3 and returns the copy. */
+    /** Copies a fixture bundle (or non-plug-in) into the test's own VST3 folder and returns the copy. */
     juce::File addFixture(const juce::String& name,
                           const juce::String& fixtureFolder = KORVANE_FIXTURE_DIR) const
     {
@@ -131,7 +139,20 @@ protected:
         return target;
     }
 
-    /** A page that scans only the test's own ~/.vst3, which keeps a scan short. */
+    /** A dozen plug-ins in the test's own VST3 folder: a scan of them lasts several turns of the page's
+        progress timer, so rows show while it goes on, even where the system's folders hold nothing (Linux
+        adds the plug-ins of /usr/lib/vst3 to a scan of the standard folders). */
+    void addFixturesForALongScan() const
+    {
+        for (const char* name :
+             {"FixtureGain.vst3", "FixtureSynth.vst3", "FixtureDelay.vst3", "FixtureCompressor.vst3",
+              "FixtureLowPass.vst3", "FixtureWaveshaper.vst3", "FixtureStereoOnly.vst3",
+              "FixtureSidechain.vst3", "FixtureMonoToStereo.vst3", "FixtureSurroundEcho.vst3",
+              "FixtureSilent.vst3", "FixtureTwins.vst3"})
+            addFixture(name);
+    }
+
+    /** A page that scans only the test's own VST3 folder, which keeps a scan short. */
     std::unique_ptr<ListPanel> makeOwnFolderPage()
     {
         return std::make_unique<ListPanel>(formats, juce::FileSearchPath(vst3Folder().getFullPathName()));
@@ -149,7 +170,7 @@ protected:
 
 TEST_F(ListPanelTest, FirstVisitScansTheStandardFoldersAndCachesTheListForTheSecondVisit)
 {
-    addFixture("FixtureGain.vst3");
+    addFixturesForALongScan();
     ListPanel page(formats);
 
     ASSERT_TRUE(page.isScanning());
@@ -181,6 +202,7 @@ TEST_F(ListPanelTest, FirstVisitScansTheStandardFoldersAndCachesTheListForTheSec
 
     const auto rows = namesOf(page.getRows());
     EXPECT_NE(findByName(page.getRows(), "Fixture Gain"), nullptr);
+    EXPECT_NE(findByName(page.getRows(), "Fixture Synth"), nullptr);
     EXPECT_EQ(page.getStatusText(), juce::String(rows.size()) + " VST3 plug-ins.");
     EXPECT_EQ(readCache()->getNumTypes(), (int)rows.size());
 
@@ -242,7 +264,8 @@ TEST_F(ListPanelTest, FilesThatCannotBeScannedAreNamedInTheStatusNotListed)
 
     // The Broken fixture describes its class to a scanner and refuses only to be created for use, so the list
     // shows it and the session page reports the failure. The Unicode fixture describes its class only in
-    // Unicode.
+    // Unicode. A bundle without a module is named on Linux; on Windows JUCE looks for the module file inside
+    // a bundle, so such a bundle holds nothing to scan there.
     const Case cases[] = {{"FixtureGain.vst3", "Fixture Gain"},
                           {"FixtureBroken.vst3", "Fixture Broken"},
                           {"FixtureUnicode.vst3", FixtureUnicodeTexts::name},
@@ -257,7 +280,7 @@ TEST_F(ListPanelTest, FilesThatCannotBeScannedAreNamedInTheStatusNotListed)
 
         if (c.listedAs != nullptr)
             listed.push_back(juce::String::fromUTF8(c.listedAs));
-        else
+        else if (formats.getFormat(0)->fileMightContainThisPluginType(copy.getFullPathName()))
             unscannable.add(copy.getFullPathName());
     }
 
@@ -304,8 +327,7 @@ TEST_F(ListPanelTest, PluginThatCrashesAScanIsBlacklistedByTheNextOne)
 
 TEST_F(ListPanelTest, DoubleClickDuringAScanStopsItAndOpensThatRow)
 {
-    addFixture("FixtureGain.vst3");
-    addFixture("FixtureSynth.vst3");
+    addFixturesForALongScan();
     ListPanel page(formats);
     page.setSize(1280, 880);
     std::vector<juce::String> opened;

@@ -75,21 +75,21 @@ TEST(PluginFileReader, AChildThatNeverAnswersIsKilledAndReportedAsHung)
 TEST(PluginFileReader, WarningsNameTheFileInEitherLanguage)
 {
     const juce::File file("/plugins/Broken.vst3");
+    const auto path = file.getFullPathName(); // as the system writes it (Z:\plugins\Broken.vst3 under Wine)
     PluginFileReading crashed{PluginFileReading::crashed, {}};
     PluginFileReading hung{PluginFileReading::hung, {}};
     PluginFileReading empty{PluginFileReading::described, {}};
     PluginFileReading one{PluginFileReading::described, {juce::PluginDescription()}};
 
     EXPECT_EQ(pluginFileReadingWarning(crashed, file),
-              "The plug-in crashed while it was being read: /plugins/Broken.vst3");
+              "The plug-in crashed while it was being read: " + path);
     EXPECT_EQ(pluginFileReadingWarning(hung, file),
-              "The plug-in did not answer while it was being read: /plugins/Broken.vst3");
-    EXPECT_EQ(pluginFileReadingWarning(empty, file), "No VST3 plug-in was found in:\n/plugins/Broken.vst3");
+              "The plug-in did not answer while it was being read: " + path);
+    EXPECT_EQ(pluginFileReadingWarning(empty, file), "No VST3 plug-in was found in:\n" + path);
     EXPECT_EQ(pluginFileReadingWarning(one, file), "");
 
     japaneseUi = true;
     EXPECT_EQ(pluginFileReadingWarning(crashed, file),
-              juce::String(juce::CharPointer_UTF8("読み込み中にプラグインがクラッシュしました: ")) +
-                  "/plugins/Broken.vst3");
+              juce::String(juce::CharPointer_UTF8("読み込み中にプラグインがクラッシュしました: ")) + path);
     japaneseUi = false;
 }

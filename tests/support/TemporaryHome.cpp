@@ -31,3 +31,13 @@ TemporaryHome::~TemporaryHome()
     }
     home.deleteRecursively();
 }
+
+juce::File TemporaryHome::settingsFolder() const
+{
+    return home.getChildFile(".config");
+}
+
+juce::File TemporaryHome::vst3Folder() const
+{
+    return home.getChildFile(".vst3");
+}

@@ -17,7 +17,7 @@ TemporaryHome::TemporaryHome() : home(juce::File::createTempFile("home"))
         const char* value = std::getenv(name);
         saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     }
-    const auto roaming = home.getChildFile("AppData/Roaming");
+    const auto roaming = settingsFolder();
     const auto local = home.getChildFile("AppData/Local");
     roaming.createDirectory();
     local.createDirectory();
@@ -31,4 +31,14 @@ TemporaryHome::~TemporaryHome()
     for (const auto& [name, value] : saved)
         _putenv_s(name.c_str(), value ? value->c_str() : "");
     home.deleteRecursively();
+}
+
+juce::File TemporaryHome::settingsFolder() const
+{
+    return home.getChildFile("AppData/Roaming");
+}
+
+juce::File TemporaryHome::vst3Folder() const
+{
+    return home.getChildFile("AppData/Local/Programs/Common/VST3");
 }
