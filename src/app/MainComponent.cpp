@@ -104,10 +104,19 @@ void MainComponent::choosePluginFile()
 
 void MainComponent::openPluginFile(const juce::File& file)
 {
-    // The file is read in a child process: a plug-in that crashes there costs a warning, not the program. The
-    // message thread waits for the child meanwhile, up to readPluginFile's 30 s; the window does not answer
-    // until it is done.
-    const auto reading = readPluginFile(file);
+    // The file is read in a child process (a plug-in that crashes there costs a warning, not the program), on
+    // a thread of its own, so the window goes on answering for as long as the child takes (up to 30 s).
+    juce::Component::SafePointer<MainComponent> self(this);
+    fileReads.read(file,
+                   [self, file](const PluginFileReading& reading)
+                   {
+                       if (self != nullptr)
+                           self->openReadPluginFile(file, reading);
+                   });
+}
+
+void MainComponent::openReadPluginFile(const juce::File& file, const PluginFileReading& reading)
+{
     const auto warning = pluginFileReadingWarning(reading, file);
     const auto& choices = reading.found;
 
@@ -138,12 +147,18 @@ void MainComponent::openListedPlugin(const juce::PluginDescription& description)
     // The scan read the file long ago; it is read again in a child, so that a plug-in that crashes now still
     // cannot take the program with it before its session starts.
     const juce::File file(description.fileOrIdentifier);
-    const auto reading = readPluginFile(file);
+    juce::Component::SafePointer<MainComponent> self(this);
+    fileReads.read(file,
+                   [self, file, description](const PluginFileReading& reading)
+                   {
+                       if (self == nullptr)
+                           return;
 
-    if (reading.outcome != PluginFileReading::described)
-        showWarning(pluginFileReadingWarning(reading, file));
-    else
-        showSession(description);
+                       if (reading.outcome != PluginFileReading::described)
+                           self->showWarning(pluginFileReadingWarning(reading, file));
+                       else
+                           self->showSession(description);
+                   });
 }
 
 void MainComponent::paint(juce::Graphics& g)

@@ -5,6 +5,7 @@
 #include "selection/PluginChoiceMenu.h"
 #include "selection/StartPanel.h"
 #include "session/SessionComponent.h"
+#include "support/MessageLoop.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,9 @@ TEST_F(MainComponentTest, FolderWithoutPluginWarnsWithItsPathAndStays)
 
     for (const auto& file : {folder, notAPlugin, home.folder().getChildFile("missing.vst3")})
     {
+        const auto before = warnings.size();
         main.openPluginFile(file);
-        ASSERT_FALSE(warnings.isEmpty());
+        ASSERT_TRUE(pumpUntil([&] { return warnings.size() > before; }));
         EXPECT_EQ(warnings.strings.getLast(), "No VST3 plug-in was found in:\n" + file.getFullPathName());
         EXPECT_EQ(main.getPage(), start);
     }
@@ -118,6 +120,9 @@ TEST_F(MainComponentTest, PluginThatCrashesWhileBeingReadWarnsAndLeavesTheProgra
         auto* start = main.getPage();
 
         open(main);
+        EXPECT_TRUE(warnings.isEmpty()) << "the message thread does not wait for the reading";
+        ASSERT_TRUE(pumpUntil([&] { return !warnings.isEmpty(); }));
+        pumpFor(100); // and no second answer
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_EQ(warnings[0], "The plug-in crashed while it was being read: " + crasher.getFullPathName());
         EXPECT_EQ(main.getPage(), start);
@@ -130,7 +135,7 @@ TEST_F(MainComponentTest, OnePluginOpensTheSessionAtOnce)
     ASSERT_TRUE(gain.exists());
     MainComponent main;
     main.openPluginFile(gain);
-    EXPECT_NE(dynamic_cast<SessionComponent*>(main.getPage()), nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return dynamic_cast<SessionComponent*>(main.getPage()) != nullptr; }));
     main.showStartPage();
     EXPECT_NE(dynamic_cast<StartPanel*>(main.getPage()), nullptr);
 }
