@@ -20,8 +20,8 @@ juce::Array<juce::File> findPluginFiles(const juce::Array<juce::File>& paths, ju
             for (const auto& file :
                  format.searchPathsForPlugins(juce::FileSearchPath(path.getFullPathName()), true, false))
                 found.addIfNotAlreadyThere(file);
-        else // a plain file given by name is examined even without the .vst3 ending, and reported when it
-             // fails
+        else // a plain file given by name is examined even without the .vst3 ending,
+             // and reported when it fails
             found.addIfNotAlreadyThere(path.getFullPathName());
     }
 

@@ -4,8 +4,8 @@
 struct RealtimeCallCounts
 {
     long allocations = 0;   // malloc, calloc, realloc, memalign, posix_memalign, aligned_alloc, valloc
-    long blockingLocks = 0; // pthread_mutex_lock, pthread_rwlock_rdlock / wrlock, sem_wait, pthread_cond_wait
-                            // / timedwait
+    long blockingLocks = 0; // pthread_mutex_lock, pthread_rwlock_rdlock and _wrlock, sem_wait,
+                            // pthread_cond_wait and _timedwait
 };
 
 /** Counts the heap allocations and blocking lock calls that the calling thread makes between start() and
