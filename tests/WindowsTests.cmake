@@ -17,8 +17,11 @@ set_property(TARGET korvane_tests PROPERTY SOURCES ${test_sources})
 target_sources(korvane_tests PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/FatalSignalGuardWindowsTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/SystemFoldersWindowsTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/WindowsCommandLineTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/ForgivingXErrorsWindows.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/TemporaryHomeWindows.cpp)
+# The stand-in child runs without MinGW's DLLs beside it, as the program does.
+target_link_options(korvane_stand_in_child PRIVATE -static -static-libgcc -static-libstdc++)
 # The tests set and clear environment variables with the POSIX calls, which the Windows C runtime lacks.
 target_compile_options(korvane_tests PRIVATE -include "${CMAKE_CURRENT_SOURCE_DIR}/support/PosixEnvironmentWindows.h")
 

@@ -1,45 +1,62 @@
 #include "automation/AutomationSupervisor.h"
+#include "support/StandInChild.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-// The supervisor against stand-in children: shell scripts that report on descriptor 3 as the program does and
-// then end the way a run can end.
+// The supervisor against the stand-in child, which reports on descriptor 3 as the program does and then ends
+// the way a run can end.
 namespace
 {
 struct SupervisedCase
 {
     const char* name;
-    const char* script; // the child's body; "$OUT" is the output folder
+    StandInChild::Steps steps; // the child's
     int exitCode;
     const char* reportLine; // the line appended to report.txt, or "" for none
     bool crashed;
     bool hung;
 };
 
-juce::File writeScript(const juce::File& folder, const juce::String& body)
+StandInChild::Steps slowButAlive()
 {
-    const auto script = folder.getChildFile("child.sh");
-    script.replaceWithText("#!/bin/sh\n" + body + "\n", false, false, "\n");
-    script.setExecutePermission(true);
-    return script;
+    StandInChild::Steps steps;
+    for (int i = 0; i < 8; ++i)
+        steps.insert(steps.end(), {{"say", "line"}, {"sleep", "0.3"}});
+    return steps;
 }
 } // namespace
 
 TEST(AutomationSupervisor, PassesOrdinaryEndsOnAndReportsCrashesAndHangsWithTheirStep)
 {
     const SupervisedCase cases[] = {
-        {"report written", "echo 'activity audio processing' >&3; exit 0", 0, "", false, false},
-        {"load failed", "exit 3", 3, "", false, false},
-        {"killed by a signal", "echo 'activity sample rate 96000' >&3; kill -SEGV $$", 6,
-         "crashed during: sample rate 96000", true, false},
-        {"crash handler", "echo 'activity loading' >&3; exit 6", 6, "crashed during: loading", true, false},
-        {"hangs", "echo 'activity block size 4096' >&3; echo line >&3; exec sleep 600", 7,
-         "hung during: block size 4096", false, true},
+        {"report written", {{"say", "activity audio processing"}, {"exit", "0"}}, 0, "", false, false},
+        {"load failed", {{"exit", "3"}}, 3, "", false, false},
+        {"killed by a signal or an unhandled exception",
+         {{"say", "activity sample rate 96000"}, {"crash"}},
+         6,
+         "crashed during: sample rate 96000",
+         true,
+         false},
+        {"crash handler",
+         {{"say", "activity loading"}, {"exit", "6"}},
+         6,
+         "crashed during: loading",
+         true,
+         false},
+        {"hangs",
+         {{"say", "activity block size 4096"}, {"say", "line"}, {"sleep", "600"}},
+         7,
+         "hung during: block size 4096",
+         false,
+         true},
         {"hangs after its reports",
-         "echo 'activity audio processing' >&3; echo 'ended 5' >&3; exec sleep 600", 5, "", false, false},
-        {"slow but alive", "for i in 1 2 3 4 5 6 7 8; do echo line >&3; sleep 0.3; done; exit 0", 0, "",
-         false, false},
+         {{"say", "activity audio processing"}, {"say", "ended 5"}, {"sleep", "600"}},
+         5,
+         "",
+         false,
+         false},
+        {"slow but alive", slowButAlive(), 0, "", false, false},
     };
 
     for (const auto& c : cases)
@@ -53,7 +70,8 @@ TEST(AutomationSupervisor, PassesOrdinaryEndsOnAndReportsCrashesAndHangsWithThei
         AutomationSupervisor supervisor(
             {"--auto", "plug.vst3", "--out", out.getFullPathName(), "--hang-limit", "3"});
         supervisor.markerFile = home.folder().getChildFile("LastCrash.txt");
-        EXPECT_EQ(supervisor.run(writeScript(home.folder(), c.script)), c.exitCode);
+        const StandInChild child(c.steps);
+        EXPECT_EQ(supervisor.run(StandInChild::program()), c.exitCode);
 
         const auto report = out.getChildFile("report.txt").loadFileAsString();
         const auto json = juce::JSON::parse(out.getChildFile("report.json"));
@@ -79,12 +97,14 @@ TEST(AutomationSupervisor, TheCrashMarkerNamesTheStepAndIsConsumedAndTheChildsJs
     AutomationSupervisor supervisor({"--auto", "plug.vst3", "--out", out.getFullPathName()});
     supervisor.markerFile = home.folder().getChildFile("LastCrash.txt");
 
-    // The child wrote part of its report.json and its last status line was older than the crash.
-    // The child writes its marker where it is told: the value after --crash-marker, its third argument.
-    const auto script = "mkdir -p '" + out.getFullPathName() + "'; echo '{\"plugin\": \"Fixture X\"}' > '" +
-                        out.getFullPathName() + "/report.json'; echo 'activity loading' >&3; [ \"$2\" = " +
-                        "--crash-marker ] && printf 'Fixture X\\naudio processing\\n\\n' > \"$3\"; exit 6";
-    EXPECT_EQ(supervisor.run(writeScript(home.folder(), script)), 6);
+    // The child wrote part of its report.json and its last status line was older than the crash. It writes
+    // its marker where it is told: the file after --crash-marker.
+    const StandInChild child(
+        {{"write", out.getChildFile("report.json").getFullPathName(), "{\"plugin\": \"Fixture X\"}\n"},
+         {"say", "activity loading"},
+         {"write-after", crashMarkerOption, "Fixture X\naudio processing\n\n"},
+         {"exit", "6"}});
+    EXPECT_EQ(supervisor.run(StandInChild::program()), 6);
 
     EXPECT_EQ(out.getChildFile("report.txt").loadFileAsString(), "crashed during: audio processing\r\n");
     const auto json = juce::JSON::parse(out.getChildFile("report.json"));

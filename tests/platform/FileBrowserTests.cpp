@@ -1,25 +1,75 @@
 #include "platform/FileBrowser.h"
+#include "support/StandInChild.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace
 {
-TEST(PlatformFileBrowser, PassesAFolderPathUnchangedWithoutAShell)
+/** Puts a folder in front of PATH for the scope's life. */
+struct FolderFirstOnPath
+{
+    explicit FolderFirstOnPath(const juce::File& folder)
+    {
+        const char* path = std::getenv("PATH");
+        if (path != nullptr)
+            previous = path;
+        const auto separator = juce::File::getSeparatorChar() == '\\' ? ";" : ":";
+        setenv("PATH",
+               (folder.getFullPathName() + separator + juce::String(previous.value_or(""))).toRawUTF8(), 1);
+    }
+
+    ~FolderFirstOnPath()
+    {
+        if (previous)
+            setenv("PATH", previous->c_str(), 1);
+        else
+            unsetenv("PATH");
+    }
+
+    std::optional<std::string> previous;
+};
+
+TEST(PlatformFileBrowser, StartsAProgramOnPathWithEachArgumentUnchangedAndNoShell)
 {
     auto scratch = juce::File::createTempFile("browser");
     ASSERT_TRUE(scratch.createDirectory());
+    const auto received = scratch.getChildFile("arguments.txt");
+    const StandInChild child({{"arguments-to", received.getFullPathName()}});
+    const FolderFirstOnPath path(StandInChild::program().getParentDirectory());
 
-    // Quotes, a dollar sign and a command substitution would all be mangled or run by a shell.
-    const auto target = scratch.getChildFile("it's a \"folder\" $HOME $(touch injected)");
-    ASSERT_TRUE(startDetachedProcess({"mkdir", target.getFullPathName()}));
+    // What a shell would run, expand or split, and what the Windows C runtime reads back wrongly unless each
+    // argument is quoted by its rules: spaces, quotes, backslashes before a quote or at the end, nothing.
+    const juce::StringArray arguments{
+        scratch.getChildFile("it's a \"folder\"").getFullPathName(),
+        "$HOME $(touch injected) `touch injected` ; touch injected",
+        "%PATH% & echo ^| caret",
+        "ends with a backslash\\",
+        "ends with two\\\\",
+        "a\\\"b",
+        "a\\\\\"b",
+        "\"",
+        "",
+        "tab\there",
+        "C:\\Program Files\\Common Files\\VST3\\",
+        "no-quotes-needed\\a\\\\b",
+    };
+    auto command = arguments;
+    command.insert(0, StandInChild::program().getFileNameWithoutExtension());
+    ASSERT_TRUE(startDetachedProcess(command));
 
     // The program runs detached; wait for it without making its speed part of the test.
-    for (int i = 0; i < 1000 && !target.isDirectory(); ++i)
+    const auto expected = arguments.joinIntoString("\n") + "\n";
+    for (int i = 0; i < 3000 && received.getSize() < (juce::int64)expected.getNumBytesAsUTF8(); ++i)
         juce::Thread::sleep(10);
 
-    EXPECT_TRUE(target.isDirectory());
+    // One line per argument, the empty one included.
+    EXPECT_EQ(received.loadFileAsString(), expected);
     EXPECT_FALSE(juce::File::getCurrentWorkingDirectory().getChildFile("injected").exists());
-    EXPECT_EQ(scratch.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+    EXPECT_FALSE(scratch.getChildFile("injected").exists());
     scratch.deleteRecursively();
 }
 

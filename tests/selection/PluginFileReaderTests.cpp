@@ -1,5 +1,6 @@
 #include "look/LanguageTable.h"
 #include "selection/PluginFileReader.h"
+#include "support/StandInChild.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -61,15 +62,17 @@ TEST(PluginFileReader, ReadsEachKindOfFileInAChildAndSurvivesOneThatCrashes)
 TEST(PluginFileReader, AChildThatNeverAnswersIsKilledAndReportedAsHung)
 {
     TemporaryHome home;
-    const auto silentProgram = home.folder().getChildFile("never-answers.sh");
-    silentProgram.replaceWithText("#!/bin/sh\nexec sleep 600\n", false, false, "\n");
-    silentProgram.setExecutePermission(true);
+    const auto started = home.folder().getChildFile("started");
+    const StandInChild silentChild({{"write", started.getFullPathName(), "yes"}, {"sleep", "600"}});
 
+    // Time enough for the child to start even under Wine on a loaded machine; it then never answers.
     const auto startedAt = juce::Time::getMillisecondCounterHiRes();
-    const auto reading = readPluginFile(fixtures.getChildFile("FixtureGain.vst3"), 500, silentProgram);
+    const auto reading =
+        readPluginFile(fixtures.getChildFile("FixtureGain.vst3"), 5000, StandInChild::program());
     EXPECT_EQ(reading.outcome, PluginFileReading::hung);
     EXPECT_TRUE(reading.found.empty());
     EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - startedAt, 60000.0) << "the child is not waited for";
+    EXPECT_TRUE(started.existsAsFile()) << "the child never ran";
 }
 
 TEST(PluginFileReader, WarningsNameTheFileInEitherLanguage)
