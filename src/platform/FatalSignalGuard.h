@@ -23,8 +23,9 @@ struct CrashMarker
     them in the spare one of two slots and then publishes that slot atomically. A handler therefore reads a
     complete set unless two more setters run on another thread while it is still reading (the second rebuilds
     the slot it reads); with the setters on the message thread, a crash there always reads a complete set, a
-    crash elsewhere almost always. Outside a session the signals keep their default action (the process dies
-    by the signal, as the list scan's crash record expects).
+    crash elsewhere almost always. Outside a session a crash takes the course endProcessOnCrash() gives it
+    (the process dies by the signal, on Windows with the exception's code, as the list scan's crash record
+    expects).
 
     The setters may be called from any thread (the program calls them on the message thread); they allocate
    and take a mutex, so never from the audio thread. */

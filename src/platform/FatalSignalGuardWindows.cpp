@@ -1,4 +1,5 @@
 #include "platform/CrashHandling.h"
+#include "platform/ProcessExit.h"
 
 #include <windows.h>
 
@@ -7,6 +8,9 @@
 
 namespace
 {
+// What a crash outside a session, or an exception of another kind, comes to: the process's end with its code.
+LPTOP_LEVEL_EXCEPTION_FILTER endOutsideASession = nullptr;
+
 // "exception 0x" and the code in eight hex digits.
 void describeException(DWORD code, char (&cause)[32])
 {
@@ -47,7 +51,7 @@ LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception)
 
     if (isFatal(code))
         crashHandling::recordCrashAndExit(cause);
-    return EXCEPTION_CONTINUE_SEARCH;
+    return endOutsideASession != nullptr ? endOutsideASession(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 // abort() raises SIGABRT through the C runtime instead of an exception.
@@ -78,10 +82,10 @@ void crashHandling::installHandlers()
     // A stack overflow leaves the handler only what Windows keeps in reserve; this thread asks for more.
     ULONG reserve = 64 * 1024;
     SetThreadStackGuarantee(&reserve);
-    SetUnhandledExceptionFilter(onUnhandledException);
+    // No error dialog of Windows' own, nor Wine's debugger, may stop a crashed run from ending.
+    endProcessOnCrash();
+    endOutsideASession = SetUnhandledExceptionFilter(onUnhandledException);
     std::signal(SIGABRT, onAbort);
-    // No error dialog of Windows' own may stop a crashed run from ending.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
 }
 
 long crashHandling::currentThreadId()

@@ -50,6 +50,8 @@ PluginFileReading readPluginFile(const juce::File& file, int timeoutMs, const ju
 
 void runPluginFileDescriber(const juce::String& path)
 {
+    // A plug-in that crashes here must end this child at once, so that the program can tell the user.
+    endProcessOnCrash();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::OwnedArray<juce::PluginDescription> found;
     juce::VST3PluginFormat().findAllTypesForFile(found, pluginModulePath(juce::File(path)));

@@ -70,6 +70,8 @@ std::unique_ptr<NewProcessRun> playAloneInNewProcess(const juce::PluginDescripti
 
 void runAlonePlayer(const juce::String& descriptionFile, juce::int64 seed, int blocks)
 {
+    // A plug-in that crashes here ends this child at once; the check waiting for it learns so.
+    endProcessOnCrash();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::PluginDescription description;
     const auto xml = juce::parseXML(juce::File(descriptionFile));

@@ -92,6 +92,14 @@ TEST_P(ExtraChecksOnFixtures, FlagExactlyTheFaultsOfTheFixture)
     for (const auto& result : results)
     {
         const auto text = extraCheckLogText(result);
+
+        // Where the allocator cannot be interposed (Windows) the real-time row says so and judges nothing.
+        if (result.name == "Real-time safety of processBlock" && !RealtimeCallCounter::isInterposed())
+        {
+            EXPECT_EQ(result.kind, CheckKind::noVerdict) << text;
+            EXPECT_TRUE(text.contains("not measured")) << text;
+            continue;
+        }
         const auto flagged = std::find_if(c.flagged.begin(), c.flagged.end(),
                                           [&](const auto& f) { return result.name == std::get<0>(f); });
 

@@ -1,5 +1,6 @@
 #include "FixtureUnicodeTexts.h"
 #include "look/LanguageTable.h"
+#include "platform/PluginModuleFile.h"
 #include "selection/ListPanel.h"
 #include "selection/PluginListCache.h"
 #include "selection/PluginListRow.h"
@@ -301,7 +302,8 @@ TEST_F(ListPanelTest, FilesThatCannotBeScannedAreNamedInTheStatusNotListed)
 TEST_F(ListPanelTest, PluginThatCrashesAScanIsBlacklistedByTheNextOne)
 {
     addFixture("FixtureGain.vst3");
-    const auto crasher = addFixture("FixtureCrasher.vst3", KORVANE_CRASH_FIXTURE_DIR).getFullPathName();
+    // The scan names a plug-in by its module, which on Windows is the file inside the bundle.
+    const auto crasher = pluginModulePath(addFixture("FixtureCrasher.vst3", KORVANE_CRASH_FIXTURE_DIR));
 
     juce::ChildProcess firstRun;
     ASSERT_TRUE(firstRun.start(juce::StringArray{KORVANE_SCAN_RUNNER_PATH, vst3Folder().getFullPathName()}));

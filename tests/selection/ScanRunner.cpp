@@ -1,5 +1,6 @@
 // Runs one list-page scan of the folder given as the argument, in a process of its own, so that a test can
 // watch a plug-in bring the whole program down. Prints "finished: " and the final status when the scan ends.
+#include "platform/FatalSignalGuard.h"
 #include "selection/ListPanel.h"
 
 #include <iostream>
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // As in the program, whose crash guard is installed from the start: outside a session a crash ends the
+    // process at once.
+    FatalSignalGuard::install(juce::File::createTempFile("scan-runner-crash-marker"));
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::AudioPluginFormatManager formats;
     formats.addFormat(new juce::VST3PluginFormat());

@@ -5,12 +5,15 @@
 //   say TEXT                 TEXT and a line end on descriptor 3, the automation supervisor's status
 //   descriptor print TEXT               TEXT and a line end on standard output sleep SECONDS            waits
 //   exit CODE                ends with CODE
-//   crash                    an access violation with no handler: SIGSEGV on Linux, an unhandled exception on
-//                            Windows
+//   crash                    an access violation nobody handles: it dies by SIGSEGV on Linux, and ends with
+//                            the exception's code (0xC0000005) on Windows
 //   write FILE TEXT          TEXT into FILE, its folders created
 //   write-after OPTION TEXT  TEXT into the file named by the argument that follows OPTION on its command line
 //   arguments-to FILE        its arguments (the program's name left out), one a line, into FILE
-// After the last step it ends with 0. Plain C++ on purpose: how it ends is its own doing, not a library's.
+// After the last step it ends with 0. Plain C++ on purpose, so that how it ends is its own doing; but it
+// starts as the program's children do, with the platform layer's ending of a crash.
+#include "platform/ProcessExit.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -115,6 +118,7 @@ int takeStep(const std::vector<std::string>& step, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    endProcessOnCrash();
     const auto* steps = std::getenv("KORVANE_STAND_IN_STEPS");
     std::istringstream lines(steps != nullptr ? steps : "");
 

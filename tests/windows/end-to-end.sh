@@ -57,7 +57,8 @@ faulty)
     ;;
 crash)
     log_dir="$(dirname "$exe")/Log"
-    before="$(ls "$log_dir" 2>/dev/null | wc -l)"
+    before=0 # the first run of the program makes the folder
+    if [ -d "$log_dir" ]; then before="$(ls "$log_dir" | wc -l)"; fi
     korvane --auto "$build/fixtures-crash/FixtureCrashAt96k.vst3" --out "$out" --seconds 1
     expect_status 6
     grep -q "crashed during: " "$out/report.txt" || fail "report.txt does not tell of the crash"
