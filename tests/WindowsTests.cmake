@@ -20,6 +20,12 @@ target_sources(korvane_tests PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/WindowsCommandLineTests.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/ForgivingXErrorsWindows.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/TemporaryHomeWindows.cpp)
+# They include windows.h, whose macros must not reach the files after them in a batch.
+set_source_files_properties(
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/FatalSignalGuardWindowsTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/SystemFoldersWindowsTests.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/WindowsCommandLineTests.cpp
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # The stand-in child runs without MinGW's DLLs beside it, as the program does.
 target_link_options(korvane_stand_in_child PRIVATE -static -static-libgcc -static-libstdc++)
 # The tests set and clear environment variables with the POSIX calls, which the Windows C runtime lacks.

@@ -7,11 +7,6 @@
 
 namespace
 {
-const char* okOrDash(bool ok)
-{
-    return ok ? "OK" : "-";
-}
-
 juce::String layoutLine(const LayoutResult& result)
 {
     auto line = result.name + " | " + juce::String(result.channels.size()) + " | " +
@@ -24,6 +19,11 @@ juce::String layoutLine(const LayoutResult& result)
     return line;
 }
 } // namespace
+
+const char* okOrDash(bool accepted)
+{
+    return accepted ? "OK" : "-";
+}
 
 std::vector<AnalysisLogLine> analysisLogLines(const PluginProbe& probe)
 {

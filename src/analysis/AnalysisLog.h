@@ -12,6 +12,9 @@ struct AnalysisLogLine
     juce::String text;
 };
 
+/** How the log and the text report mark a layout's answer: "OK" or "-". */
+const char* okOrDash(bool accepted);
+
 /** The summary of a finished probe in log order: the Info report in English ([INFO]), every catalogue
     format's answers ([LAYOUTS]), the accepted IN x OUT pairs per IN format ([MATRIX]) and the notes
     ([NOTE]). */

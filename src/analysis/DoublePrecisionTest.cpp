@@ -8,34 +8,34 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
-constexpr int blocks = 8;
-constexpr int noiseSeed = 99;
-constexpr double noiseAmplitude = 0.1;
+constexpr int doublePrecisionBlockSize = 256;
+constexpr int doublePrecisionBlocks = 8;
+constexpr int doublePrecisionSeed = 99;
+constexpr double doublePrecisionAmplitude = 0.1;
 } // namespace
 
 bool runDoublePrecisionTest(juce::AudioPluginInstance& instance)
 {
     instance.releaseResources();
     instance.setProcessingPrecision(juce::AudioProcessor::doublePrecision);
-    instance.setRateAndBufferSizeDetails(sampleRate, blockSize);
-    instance.prepareToPlay(sampleRate, blockSize);
+    instance.setRateAndBufferSizeDetails(sampleRate, doublePrecisionBlockSize);
+    instance.prepareToPlay(sampleRate, doublePrecisionBlockSize);
 
     const auto channels =
         std::max({1, countEnabledChannels(instance, true), countEnabledChannels(instance, false)});
-    juce::AudioBuffer<double> buffer(channels, blockSize);
+    juce::AudioBuffer<double> buffer(channels, doublePrecisionBlockSize);
     juce::MidiBuffer midi;
-    juce::Random random(noiseSeed);
+    juce::Random random(doublePrecisionSeed);
     bool valid = true;
 
-    for (int b = 0; b < blocks; ++b)
+    for (int b = 0; b < doublePrecisionBlocks; ++b)
     {
         for (int k = 0; k < channels; ++k)
         {
             auto* samples = buffer.getWritePointer(k);
 
-            for (int j = 0; j < blockSize; ++j)
-                samples[j] = (2.0 * random.nextDouble() - 1.0) * noiseAmplitude;
+            for (int j = 0; j < doublePrecisionBlockSize; ++j)
+                samples[j] = (2.0 * random.nextDouble() - 1.0) * doublePrecisionAmplitude;
         }
 
         instance.processBlock(buffer, midi);
@@ -44,7 +44,7 @@ bool runDoublePrecisionTest(juce::AudioPluginInstance& instance)
         {
             const auto* samples = buffer.getReadPointer(k);
 
-            for (int j = 0; j < blockSize; ++j)
+            for (int j = 0; j < doublePrecisionBlockSize; ++j)
                 if (isInvalidSample(samples[j]))
                     valid = false;
         }

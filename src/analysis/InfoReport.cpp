@@ -34,11 +34,6 @@ private:
     const bool translate;
 };
 
-juce::String oneDecimal(double value)
-{
-    return juce::String(value, 1);
-}
-
 void addIdentity(RowWriter& w, const PluginProbe& p)
 {
     const auto& d = p.description;

@@ -33,6 +33,12 @@ juce::var jsonArrayOf(const Items& items, Convert convert)
     return array;
 }
 
+/** A JSON array of the texts. */
+inline juce::var jsonStrings(const juce::StringArray& texts)
+{
+    return jsonArrayOf(texts, [](const juce::String& text) { return juce::var(text); });
+}
+
 /** A JSON array of `count` values, the i-th made by `convert(i)`. */
 template <typename Convert>
 juce::var jsonArrayOfCount(size_t count, Convert convert)

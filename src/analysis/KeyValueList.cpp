@@ -6,14 +6,14 @@
 
 namespace
 {
-constexpr int rowHeight = 22;
+constexpr int keyValueRowHeight = 22;
 constexpr juce::uint32 headingBand = 0xff2f2f2f;
 } // namespace
 
 KeyValueList::KeyValueList()
 {
     listBox.setModel(this);
-    ListBoxStyle::apply(listBox, rowHeight);
+    ListBoxStyle::apply(listBox, keyValueRowHeight);
     addAndMakeVisible(listBox);
 }
 

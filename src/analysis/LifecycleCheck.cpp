@@ -8,7 +8,7 @@ namespace
 {
 const char* const destroyName = "Destroyed, then a new instance";
 constexpr int warmUpBlocks = 8;
-constexpr juce::int64 seed = 11;
+constexpr juce::int64 lifecycleSeed = 11;
 } // namespace
 
 ExtraCheckResult checkDestroyThenCreate(const CheckInstances& instances)
@@ -20,7 +20,7 @@ ExtraCheckResult checkDestroyThenCreate(const CheckInstances& instances)
 
     {
         CheckRun run(*first, false);
-        run.processBlocks(noiseInput(0.1f, seed), warmUpBlocks);
+        run.processBlocks(noiseInput(0.1f, lifecycleSeed), warmUpBlocks);
     }
 
     first.reset(); // destroyed here and now, on purpose

@@ -2,6 +2,7 @@
 
 #include "analysis/ExtraCheckTexts.h"
 #include "analysis/PlainNumber.h"
+#include "analysis/PluginParameters.h"
 
 namespace
 {
@@ -27,12 +28,6 @@ float caseValue(int which, juce::int64 seed)
         value = random.nextFloat();
 
     return value;
-}
-
-// JUCE numbers the meter categories 0x2000n.
-bool isMeter(juce::AudioProcessorParameter::Category category)
-{
-    return ((unsigned)category >> 16) == 2;
 }
 
 juce::String valueName(int which, float value)
@@ -64,7 +59,7 @@ ParameterCheck::automatableParameters(const juce::AudioProcessor& processor)
     std::vector<juce::AudioProcessorParameter*> automatable;
 
     for (auto* parameter : processor.getParameters())
-        if (parameter->isAutomatable() && !isMeter(parameter->getCategory()))
+        if (parameter->isAutomatable() && !isMeterCategory(parameter->getCategory()))
             automatable.push_back(parameter);
 
     return automatable;

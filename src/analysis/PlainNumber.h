@@ -20,3 +20,9 @@ inline juce::String printedNumber(const char* format, double value)
     std::snprintf(text, sizeof(text), format, value);
     return text;
 }
+
+/** A number with one decimal (12.3), as the reports give milliseconds, megabytes and percentages. */
+inline juce::String oneDecimal(double value)
+{
+    return juce::String(value, 1);
+}

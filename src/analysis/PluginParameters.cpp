@@ -14,12 +14,6 @@ namespace
 {
 constexpr double valueTolerance = 1.0e-5;
 
-// JUCE numbers the meter categories 0x2000n.
-bool isMeter(juce::AudioProcessorParameter::Category category)
-{
-    return ((unsigned)category >> 16) == 2;
-}
-
 bool isKept(const ParameterInfo& info)
 {
     const auto flags = info.flags;
@@ -55,13 +49,18 @@ std::map<Steinberg::Vst::ParamID, ParameterInfo> infoById(Steinberg::Vst::IEditC
 }
 } // namespace
 
+bool isMeterCategory(juce::AudioProcessorParameter::Category category)
+{
+    return ((unsigned)category >> 16) == 2;
+}
+
 PluginParameters::PluginParameters(juce::AudioPluginInstance& instance)
     : controller(juce::korvaneEditControllerOf(instance))
 {
     if (controller == nullptr)
     {
         for (auto* parameter : instance.getParameters())
-            if (parameter->isAutomatable() && !isMeter(parameter->getCategory()))
+            if (parameter->isAutomatable() && !isMeterCategory(parameter->getCategory()))
                 keptParameters.push_back({parameter, (juce::uint32)parameter->getParameterIndex(),
                                           parameter->isDiscrete() ? parameter->getNumSteps() - 1 : 0,
                                           parameter->isBoolean(), parameter->getLabel()});

@@ -19,6 +19,9 @@ struct PluginParameter
     juce::String units;
 };
 
+/** Whether a host parameter's category is one of the meters (JUCE numbers them 0x2000n). */
+bool isMeterCategory(juce::AudioProcessorParameter::Category category);
+
 /** The parameters of an instance as the plug-in itself holds them. A VST3 plug-in's flags, values and texts
     are read from its edit controller, not from the host's copies: a value the host cached may be one the
     plug-in never took, and the host reads the controller again only after some of the calls that change

@@ -6,7 +6,7 @@
 namespace
 {
 const char* const safetyName = "Real-time safety of processBlock";
-constexpr int blocks = 64;
+constexpr int countedBlocks = 64;
 constexpr int uncountedBlocks = 2; // JUCE's side sizes its lists of channel pointers in the first block
 
 juce::String callsOver(long calls, int blockCount)
@@ -34,7 +34,7 @@ ExtraCheckResult checkRealtimeSafety(const CheckInstances& instances)
         const auto noise = noiseInput(0.1f, 41);
         run.processBlocks(noise, uncountedBlocks);
         run.countCalls(true);
-        run.processBlocks(noise, blocks);
+        run.processBlocks(noise, countedBlocks);
         counts = run.calls();
     }
 
@@ -42,17 +42,17 @@ ExtraCheckResult checkRealtimeSafety(const CheckInstances& instances)
 
     if (counts.allocations > 0 && counts.blockingLocks > 0)
         return {safetyName, CheckKind::warning, "allocates in processBlock",
-                callsOver(counts.allocations, blocks) + "; takes blocking locks" +
-                    callsOver(counts.blockingLocks, blocks)};
+                callsOver(counts.allocations, countedBlocks) + "; takes blocking locks" +
+                    callsOver(counts.blockingLocks, countedBlocks)};
 
     if (counts.allocations > 0)
         return {safetyName, CheckKind::warning, "allocates in processBlock",
-                callsOver(counts.allocations, blocks)};
+                callsOver(counts.allocations, countedBlocks)};
 
     if (counts.blockingLocks > 0)
         return {safetyName, CheckKind::warning, "takes blocking locks in processBlock",
-                callsOver(counts.blockingLocks, blocks)};
+                callsOver(counts.blockingLocks, countedBlocks)};
 
     return {safetyName, CheckKind::passed, "no allocation and no blocking lock in processBlock",
-            " (" + juce::String(blocks) + " blocks)"};
+            " (" + juce::String(countedBlocks) + " blocks)"};
 }

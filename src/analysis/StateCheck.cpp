@@ -8,12 +8,11 @@
 
 namespace
 {
-const char* const stateName = "State save and restore";
-constexpr int blocks = 16;
+constexpr int outputBlocks = 16;
 constexpr int probeBlocks = 4;
 constexpr int probesPerStep = 8;
 constexpr juce::int64 valueSeed = 31;
-constexpr juce::int64 noiseSeed = 32;
+constexpr juce::int64 stateNoiseSeed = 32;
 constexpr double outputTolerance = 1.0e-6;
 
 // A stepped parameter keeps only its steps; the value is put on one so that a restored value can match it.
@@ -28,7 +27,7 @@ float onStep(const PluginParameter& parameter, float value)
 std::vector<float> outputFor(CheckRun& run, int count)
 {
     run.restart();
-    run.processBlocks(noiseInput(0.1f, noiseSeed), count);
+    run.processBlocks(noiseInput(0.1f, stateNoiseSeed), count);
     return run.recording();
 }
 
@@ -56,7 +55,7 @@ void settleAtSeededValues(juce::AudioPluginInstance& instance, const PluginParam
     for (const auto& parameter : parameters.kept())
         parameter.parameter->setValue(onStep(parameter, random.nextFloat()));
 
-    settle.processBlocks(noiseInput(0.1f, noiseSeed), 4);
+    settle.processBlocks(noiseInput(0.1f, stateNoiseSeed), 4);
 }
 
 // What one value of a parameter leaves behind on an instance: its state and a short output.
@@ -80,7 +79,7 @@ Trace traceAt(juce::AudioPluginInstance& instance, CheckRun& run, const PluginPa
 } // namespace
 
 StateCheckRun::StateCheckRun(const CheckInstances& instancesToUse)
-    : instances(instancesToUse), verdict(ExtraCheckTexts::notRun(stateName))
+    : instances(instancesToUse), verdict(ExtraCheckTexts::notRun(stateCheckName))
 {
 }
 
@@ -109,11 +108,11 @@ void StateCheckRun::runStep()
         restoredRun = std::make_unique<CheckRun>(*restored, true);
         break;
     case 3:
-        savedOutput = outputFor(*savedRun, blocks);
+        savedOutput = outputFor(*savedRun, outputBlocks);
         savedMidi = savedRun->midiRecording();
         break;
     case 4:
-        restoredOutput = outputFor(*restoredRun, blocks);
+        restoredOutput = outputFor(*restoredRun, outputBlocks);
         restoredMidi = restoredRun->midiRecording();
         break;
     case 5:
@@ -201,7 +200,7 @@ void StateCheckRun::saveAndRestore()
 
 void StateCheckRun::compareOutputs()
 {
-    const auto savedAgain = outputFor(*savedRun, blocks);
+    const auto savedAgain = outputFor(*savedRun, outputBlocks);
     double largestSelf = 0.0;
     evidence.repeats = firstDifference(savedAgain, savedOutput, outputTolerance, largestSelf) < 0 &&
                        savedRun->midiRecording() == savedMidi;
@@ -238,8 +237,8 @@ void StateCheckRun::compareNewPair()
     {
         CheckRun firstRun(*newFirst, true);
         CheckRun secondRun(*newSecond, true);
-        const auto firstOutput = outputFor(firstRun, blocks);
-        const auto secondOutput = outputFor(secondRun, blocks);
+        const auto firstOutput = outputFor(firstRun, outputBlocks);
+        const auto secondOutput = outputFor(secondRun, outputBlocks);
         double largest = 0.0;
         const auto differs = firstDifference(secondOutput, firstOutput, outputTolerance, largest);
         evidence.newInstancesAgree = differs < 0 && secondRun.midiRecording() == firstRun.midiRecording();

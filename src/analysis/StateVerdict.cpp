@@ -5,8 +5,6 @@
 
 namespace
 {
-const char* const stateName = "State save and restore";
-
 enum class Finding
 {
     lost,
@@ -59,7 +57,7 @@ bool isInert(const StateMismatch& mismatch, bool outputRepeats)
 ExtraCheckResult stateVerdict(const StateEvidence& evidence)
 {
     if (evidence.restoredParameters != evidence.parameters)
-        return {stateName, CheckKind::failed, "a parameter value was not restored",
+        return {stateCheckName, CheckKind::failed, "a parameter value was not restored",
                 " (" + juce::String(evidence.restoredParameters) +
                     " automatable parameters after restoring, " + juce::String(evidence.parameters) +
                     " before)"};
@@ -79,31 +77,31 @@ ExtraCheckResult stateVerdict(const StateEvidence& evidence)
     {
         const juce::String where =
             evidence.processorStateKept ? "" : "; the reloaded processor state differs from the saved one";
-        return {stateName, CheckKind::failed, "a parameter value was not restored",
+        return {stateCheckName, CheckKind::failed, "a parameter value was not restored",
                 " ('" + lost->name + "' is " + lost->restoredText + ", was " + lost->savedText + "; " +
                     countText(counts[(int)Finding::lost], evidence) + where + ")"};
     }
 
     if (outputTells(evidence) && evidence.outputsDiffer)
-        return {stateName, CheckKind::failed, "the output differs after restoring the state",
+        return {stateCheckName, CheckKind::failed, "the output differs after restoring the state",
                 evidence.outputDifferenceText};
 
     if (const auto* shown = first[(int)Finding::controllerShowsOther])
-        return {stateName, CheckKind::failed,
+        return {stateCheckName, CheckKind::failed,
                 "the edit controller does not show the reloaded processor state",
                 ": '" + shown->name + "' shows " + shown->restoredText + ", the processor holds " +
                     shown->savedText + " (" +
                     countText(counts[(int)Finding::controllerShowsOther], evidence) + ")"};
 
     if (const auto* inert = first[(int)Finding::inert])
-        return {stateName, CheckKind::warning, "value not saved; the parameter has no effect",
+        return {stateCheckName, CheckKind::warning, "value not saved; the parameter has no effect",
                 " ('" + inert->name + "' comes back as " + inert->restoredText + ", was " + inert->savedText +
                     "; " + countText(counts[(int)Finding::inert], evidence) +
                     "; moving it alone changes neither the state nor the output)"};
 
     if (const auto* untold = first[(int)Finding::notExamined])
         return {
-            stateName, CheckKind::warning, "a parameter value was not restored",
+            stateCheckName, CheckKind::warning, "a parameter value was not restored",
             " ('" + untold->name + "' is " + untold->restoredText + ", was " + untold->savedText + "; " +
                 countText(counts[(int)Finding::notExamined], evidence) +
                 "; its processor state came back whole, and whether the value is heard could not be told)"};
@@ -111,11 +109,11 @@ ExtraCheckResult stateVerdict(const StateEvidence& evidence)
     const juce::String parameters = juce::String(evidence.parameters) + " parameters";
 
     if (!evidence.repeats)
-        return {stateName, CheckKind::passed, "parameter values match; output not compared (not repeatable)",
-                " (" + parameters + ")"};
+        return {stateCheckName, CheckKind::passed,
+                "parameter values match; output not compared (not repeatable)", " (" + parameters + ")"};
 
     if (!evidence.newInstancesAgree)
-        return {stateName, CheckKind::passed,
+        return {stateCheckName, CheckKind::passed,
                 "parameter values match; output not compared (new instances do not repeat each other)",
                 " (" + parameters +
                     "; two new instances created in the same order and given the same values differ as well" +
@@ -125,7 +123,7 @@ ExtraCheckResult stateVerdict(const StateEvidence& evidence)
         exactlyEqual(evidence.largestOutputDifference, 0.0)
             ? "bit-exact"
             : "within 1e-6, largest difference " + plainNumber(evidence.largestOutputDifference);
-    return {stateName, CheckKind::passed, "parameter values and output match",
+    return {stateCheckName, CheckKind::passed, "parameter values and output match",
             " (" + parameters + ", output " + exactness + ", " +
                 (evidence.deterministic ? "deterministic" : "not bit-exact deterministic") + ")"};
 }

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+/** The check's name in its verdicts. */
+inline constexpr const char* stateCheckName = "State save and restore";
+
 /** A parameter whose value the reopened instance does not show as the saved one did. */
 struct StateMismatch
 {

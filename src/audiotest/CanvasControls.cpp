@@ -6,7 +6,7 @@
 namespace
 {
 constexpr int sourceX = 26;
-constexpr int rowHeight = 24;
+constexpr int controlRowHeight = 24;
 constexpr juce::uint32 sourceToggleOn = Palette::blue;
 constexpr juce::uint32 bypassOn = Palette::orange;
 constexpr juce::uint32 playingColour = 0xffb8332f;
@@ -200,13 +200,13 @@ void CanvasControls::layoutSourcePanel(int sourceKind)
 
     const auto captionAndControl = [](juce::Label& caption, juce::Component& control, int y)
     {
-        caption.setBounds(sourceX, y, 84, rowHeight);
-        control.setBounds(110, y, 156, rowHeight);
+        caption.setBounds(sourceX, y, 84, controlRowHeight);
+        control.setBounds(110, y, 156, controlRowHeight);
     };
 
     captionAndControl(signalCaption, signalChooser, 114);
     captionAndControl(frequencyCaption, frequencySlider, 141);
-    openFileButton.setBounds(sourceX, 114, 240, rowHeight);
+    openFileButton.setBounds(sourceX, 114, 240, controlRowHeight);
     fileStatus.setBounds(sourceX, 141, 240, 36);
     deviceInputNote.setBounds(sourceX, 114, 240, 44);
 
@@ -219,8 +219,8 @@ void CanvasControls::layoutVstPanel(int gap, int vstRows)
     const auto x = gap + 286;
     const auto captionAndChooser = [x](juce::Label& caption, juce::ComboBox& chooser, int y)
     {
-        caption.setBounds(x, y, 84, rowHeight);
-        chooser.setBounds(x + 84, y, 256, rowHeight);
+        caption.setBounds(x, y, 84, controlRowHeight);
+        chooser.setBounds(x + 84, y, 256, controlRowHeight);
     };
 
     inHeading.setBounds(x, 40, 340, 20);
@@ -231,10 +231,10 @@ void CanvasControls::layoutVstPanel(int gap, int vstRows)
     captionAndChooser(outFormatCaption, outFormats.formatChooser, 161);
     formatStatus.setBounds(x, 188, 340, 44);
 
-    bypassButton.setBounds(gap + 480, 265, 62, rowHeight);
-    openVstButton.setBounds(gap + 546, 265, 84, rowHeight);
+    bypassButton.setBounds(gap + 480, 265, 62, controlRowHeight);
+    openVstButton.setBounds(gap + 546, 265, 84, controlRowHeight);
 
-    const auto belowNode = 362 + rowHeight * vstRows;
+    const auto belowNode = 362 + controlRowHeight * vstRows;
     connectButton.setBounds(gap + 276, belowNode, 130, 30);
     clearButton.setBounds(gap + 412, belowNode, 150, 30);
 }
@@ -242,13 +242,13 @@ void CanvasControls::layoutVstPanel(int gap, int vstRows)
 void CanvasControls::layoutOutputPanel(int gap, bool offline, juce::ComboBox& offlineChannelsChooser)
 {
     const auto x = 2 * gap + 646;
-    outputGainCaption.setBounds(x, 44, 84, rowHeight);
-    outputGainSlider.setBounds(2 * gap + 730, 44, 146, rowHeight);
+    outputGainCaption.setBounds(x, 44, 84, controlRowHeight);
+    outputGainSlider.setBounds(2 * gap + 730, 44, 146, controlRowHeight);
 
-    offlineChannelsCaption.setBounds(x, 71, 160, rowHeight);
-    offlineChannelsChooser.setBounds(2 * gap + 806, 71, 70, rowHeight);
+    offlineChannelsCaption.setBounds(x, 71, 160, controlRowHeight);
+    offlineChannelsChooser.setBounds(2 * gap + 806, 71, 70, controlRowHeight);
 
-    const auto noteY = offline ? 71 + rowHeight + 4 : 71;
+    const auto noteY = offline ? 71 + controlRowHeight + 4 : 71;
     const auto panelBottom = 16 + (offline ? outputPanelHeightOffline : outputPanelHeightDevice);
     deviceOutputNote.setBounds(x, noteY, 230, juce::jlimit(0, 40, panelBottom - noteY - 2));
 }

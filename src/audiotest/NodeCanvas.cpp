@@ -19,7 +19,7 @@ size_t index(int i)
     return static_cast<size_t>(i);
 }
 
-float valueAt(const std::vector<float>& values, int i)
+float levelAt(const std::vector<float>& values, int i)
 {
     return i >= 0 && index(i) < values.size() ? values[index(i)] : 0.0f;
 }
@@ -146,12 +146,12 @@ bool NodeCanvas::isSoloed(bool isIn, int channel) const
 
 float NodeCanvas::getLevel(int column, int port) const
 {
-    return column >= 0 && column < 4 ? valueAt(levels[index(column)], port) : 0.0f;
+    return column >= 0 && column < 4 ? levelAt(levels[index(column)], port) : 0.0f;
 }
 
 float NodeCanvas::getHold(int column, int port) const
 {
-    return column >= 0 && column < 4 ? valueAt(holds[index(column)], port) : 0.0f;
+    return column >= 0 && column < 4 ? levelAt(holds[index(column)], port) : 0.0f;
 }
 
 void NodeCanvas::updateMeters()

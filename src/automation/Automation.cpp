@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr int timerHz = 10;
+constexpr int automationTimerHz = 10;
 
 constexpr double responseLimitSeconds = 120.0;
 
@@ -49,7 +49,7 @@ Automation::Automation(AutomatedWindow windowToDrive, const juce::StringArray& a
     report.driverName = options.driverName;
     report.openEditorWanted = options.openEditorWanted;
     report.screenshotsWanted = options.screenshotsWanted;
-    startTimer(1000 / timerHz);
+    startTimer(1000 / automationTimerHz);
 }
 
 Automation::~Automation()

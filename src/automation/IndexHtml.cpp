@@ -33,7 +33,7 @@ juce::String link(const juce::String& relativePath)
            escaped(relativePath.fromLastOccurrenceOf("/", false, false)) + "</a>";
 }
 
-juce::String figure(double value, int decimals)
+juce::String htmlFigure(double value, int decimals)
 {
     return value < 0.0 ? juce::String() : juce::String(value, decimals);
 }
@@ -42,7 +42,7 @@ juce::String figure(double value, int decimals)
 juce::String numberCell(double value, int decimals)
 {
     return "<td class=\"n\" data-sort=\"" + juce::String(value < 0.0 ? -1.0 : value) + "\">" +
-           figure(value, decimals) + "</td>";
+           htmlFigure(value, decimals) + "</td>";
 }
 
 juce::String latencyText(const BatchRecord& r)

@@ -13,11 +13,6 @@
 
 namespace
 {
-juce::var strings(const juce::StringArray& texts)
-{
-    return jsonArrayOf(texts, [](const juce::String& text) { return juce::var(text); });
-}
-
 const char* kindName(int kind)
 {
     switch (kind)
@@ -112,7 +107,7 @@ juce::var layoutsOf(const PluginProbe& p)
                                .set("inOut", r.inOutOk)
                                .set("inOnly", r.inOnlyOk)
                                .set("outOnly", r.outOnlyOk)
-                               .set("labels", strings(speakerLabelsOf(r.channels)));
+                               .set("labels", jsonStrings(speakerLabelsOf(r.channels)));
                        });
 }
 
@@ -123,7 +118,7 @@ juce::var matrixOf(const PluginProbe& p)
         names.add(format.name);
 
     return JsonObject()
-        .set("formats", strings(names))
+        .set("formats", jsonStrings(names))
         .set("accepted",
              jsonArrayOf(p.matrix, [](const std::vector<bool>& row)
                          { return jsonArrayOf(row, [](bool accepted) { return juce::var(accepted); }); }));
@@ -152,9 +147,9 @@ juce::var analysisOf(const PluginProbe& p)
                                     .set("detail", p.doubleText))
         .set("layouts", layoutsOf(p))
         .set("matrix", matrixOf(p))
-        .set("notes", strings(p.notes))
+        .set("notes", jsonStrings(p.notes))
         .set("hasFaults", !faults.isEmpty())
-        .set("faults", strings(faults));
+        .set("faults", jsonStrings(faults));
 }
 
 // The verdicts of the checks after the analysis; a failed one is a fault, a warning is not.
@@ -227,7 +222,7 @@ juce::var buildReportJson(const AutomationReport& report)
         .set("target", report.target)
         .set("exitCode", report.exitCode)
         .set("screenshotsTaken", report.screenshotsWanted)
-        .set("screenshots", strings(report.screenshots));
+        .set("screenshots", jsonStrings(report.screenshots));
 
     if (report.failure.isNotEmpty())
         root.set("failure", report.failure);

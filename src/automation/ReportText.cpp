@@ -1,5 +1,6 @@
 #include "automation/ReportText.h"
 
+#include "analysis/AnalysisLog.h"
 #include "analysis/ExtraChecks.h"
 #include "analysis/ExtraChecksReport.h"
 #include "analysis/InfoReport.h"
@@ -8,11 +9,6 @@
 
 namespace
 {
-const char* okOrDash(bool ok)
-{
-    return ok ? "OK" : "-";
-}
-
 void addInfo(juce::String& text, const PluginProbe& probe, const ExtraChecks* extraChecks)
 {
     auto rows = buildInfoRows(probe, true, false);

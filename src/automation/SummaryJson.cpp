@@ -1,5 +1,7 @@
 #include "automation/SummaryJson.h"
 
+#include "analysis/JsonObject.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -7,14 +9,6 @@
 namespace
 {
 const char* const resultNames[] = {"passed", "failed", "skipped", "error"};
-
-juce::var strings(const juce::StringArray& texts)
-{
-    juce::Array<juce::var> array;
-    for (const auto& text : texts)
-        array.add(text);
-    return array;
-}
 
 juce::StringArray stringsOf(const juce::var& value)
 {
@@ -26,7 +20,7 @@ juce::StringArray stringsOf(const juce::var& value)
 }
 
 // Unknown figures (negative) are written as null; three decimals are enough for every figure here.
-juce::var figure(double value)
+juce::var summaryFigure(double value)
 {
     return value < 0.0 ? juce::var() : juce::var(std::round(value * 1000.0) / 1000.0);
 }
@@ -42,7 +36,7 @@ juce::var checkToJson(const CheckOutcome& c)
     object->setProperty("name", c.name);
     object->setProperty("result", resultNames[c.result]);
     object->setProperty("message", c.message);
-    object->setProperty("seconds", figure(c.seconds));
+    object->setProperty("seconds", summaryFigure(c.seconds));
     object->setProperty("output", c.output);
     return object;
 }
@@ -72,8 +66,8 @@ juce::var recordToJson(const BatchRecord& r)
     latency->setProperty("measuredSamples",
                          r.measuredLatencySamples < 0 ? juce::var() : juce::var(r.measuredLatencySamples));
     auto* cpu = new juce::DynamicObject();
-    cpu->setProperty("avgPercent", figure(r.cpuAvgPercent));
-    cpu->setProperty("maxPercent", figure(r.cpuMaxPercent));
+    cpu->setProperty("avgPercent", summaryFigure(r.cpuAvgPercent));
+    cpu->setProperty("maxPercent", summaryFigure(r.cpuMaxPercent));
 
     auto* object = new juce::DynamicObject();
     object->setProperty("file", r.file);
@@ -82,15 +76,15 @@ juce::var recordToJson(const BatchRecord& r)
     object->setProperty("folder", r.folder);
     object->setProperty("exitCode", r.exitCode);
     object->setProperty("verdict", r.verdict);
-    object->setProperty("faults", strings(r.faults));
-    object->setProperty("failedChecks", strings(r.failedChecks));
-    object->setProperty("loadMs", figure(r.loadMs));
-    object->setProperty("analysisSeconds", figure(r.analysisSeconds));
-    object->setProperty("runSeconds", figure(r.runSeconds));
+    object->setProperty("faults", jsonStrings(r.faults));
+    object->setProperty("failedChecks", jsonStrings(r.failedChecks));
+    object->setProperty("loadMs", summaryFigure(r.loadMs));
+    object->setProperty("analysisSeconds", summaryFigure(r.analysisSeconds));
+    object->setProperty("runSeconds", summaryFigure(r.runSeconds));
     object->setProperty("latency", latency);
     object->setProperty("cpu", cpu);
-    object->setProperty("reports", strings(r.reports));
-    object->setProperty("screenshots", strings(r.screenshots));
+    object->setProperty("reports", jsonStrings(r.reports));
+    object->setProperty("screenshots", jsonStrings(r.screenshots));
     object->setProperty("checks", checks);
     return object;
 }

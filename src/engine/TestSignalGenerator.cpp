@@ -8,7 +8,7 @@
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
-constexpr double sweepSeconds = 5.0;
+constexpr double generatorSweepSeconds = 5.0;
 
 constexpr double cycleSteps = 18446744073709551616.0; // 2^64: one cycle of the phase
 
@@ -123,7 +123,7 @@ void TestSignalGenerator::renderChannel(GeneratorChannelState& state, float* out
         {
             state.phase += phaseStep(20.0 * std::pow(1000.0, state.sweepPosition), sampleRate);
             out[n] = gain * (float)std::sin(twoPi * cyclePosition(state.phase));
-            state.sweepPosition += 1.0 / (sweepSeconds * sampleRate);
+            state.sweepPosition += 1.0 / (generatorSweepSeconds * sampleRate);
             if (state.sweepPosition >= 1.0)
                 state.sweepPosition = 0.0;
         }
@@ -149,7 +149,7 @@ void TestSignalGenerator::advanceSilently(GeneratorChannelState& state, int numS
 {
     if (params.signal == SourceParams::sweep)
     {
-        state.sweepPosition += numSamples / (sweepSeconds * sampleRate);
+        state.sweepPosition += numSamples / (generatorSweepSeconds * sampleRate);
         state.sweepPosition -= std::floor(state.sweepPosition);
     }
     else if (params.signal == SourceParams::impulse)

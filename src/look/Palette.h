@@ -6,6 +6,7 @@ namespace Palette
 {
 constexpr juce::uint32 background = 0xff1e1e1e; // window and page background
 constexpr juce::uint32 panel = 0xff262626;      // graph and panel background
+constexpr juce::uint32 plot = 0xff1c1c1c;       // inside the axes of a plot
 constexpr juce::uint32 outline = 0xff444444;    // outline of boxes
 constexpr juce::uint32 text = 0xffe0e0e0;       // main text
 constexpr juce::uint32 label = 0xff9a9a9a;      // secondary text

@@ -12,11 +12,6 @@ double increaseMb(const PerformanceInputs& in)
     return in.memory.privateMb - in.baselinePrivateMb;
 }
 
-juce::String oneDecimal(float value)
-{
-    return juce::String(value, 1);
-}
-
 juce::String reportedLatencyText(const PerformanceInputs& in)
 {
     return juce::String(in.reportedLatency) +

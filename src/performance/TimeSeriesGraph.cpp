@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr juce::uint32 plotBackground = 0xff1c1c1c;
 constexpr juce::uint32 valueGridColour = 0xff333333;
 constexpr juce::uint32 timeGridColour = 0xff2c2c2c;
 constexpr double keepWindows = 1.2; // a series keeps points this many windows older than its newest
@@ -119,7 +118,7 @@ void TimeSeriesGraph::paint(juce::Graphics& g)
     paintHeader(g);
 
     const auto plot = plotAreaOf(bounds);
-    g.setColour(juce::Colour(plotBackground));
+    g.setColour(juce::Colour(Palette::plot));
     g.fillRect(plot);
 
     const auto top = axisTop();

@@ -2,13 +2,14 @@
 
 #include "response/RealFft.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr int samplesBeforePeak = 4096;
 constexpr double onsetShare = 0.01; // -40 dB
 constexpr double smallestMagnitude = 1.0e-15;
@@ -22,7 +23,7 @@ double at(const std::vector<double>& circular, long index)
 
 double edge(long position, long length)
 {
-    return 0.5 - 0.5 * std::cos(pi * (position + 0.5) / length);
+    return 0.5 - 0.5 * std::cos(juce::MathConstants<double>::pi * (position + 0.5) / length);
 }
 
 // The onset searched from `from` to the peak.
@@ -91,21 +92,23 @@ ImpulseAnalysis analyseImpulse(const std::vector<double>& impulse, double sample
 
     for (size_t k = 0; k < bins; ++k)
     {
-        const double omega = 2.0 * pi * (double)k / fft.size();
+        const double omega = 2.0 * juce::MathConstants<double>::pi * (double)k / fft.size();
         const double size2 = std::max(std::norm(spectrum[k]), smallestMagnitude * smallestMagnitude);
         magnitude[k] = 10.0 * std::log10(size2);
         phase[k] = std::arg(spectrum[k] * std::polar(1.0, omega * shift));
         delay[k] = (rampSpectrum[k] * std::conj(spectrum[k])).real() / size2 + (double)start;
 
         if (k > 0)
-            phase[k] += 2.0 * pi * std::round((phase[k - 1] - phase[k]) / (2.0 * pi));
+            phase[k] += 2.0 * juce::MathConstants<double>::pi *
+                        std::round((phase[k - 1] - phase[k]) / (2.0 * juce::MathConstants<double>::pi));
     }
 
     for (const double hz : frequencies)
     {
         const double position = hz * fft.size() / sampleRate;
         analysis.curve.magnitudeDb.push_back(interpolate(magnitude, position));
-        analysis.curve.phaseDegrees.push_back(interpolate(phase, position) * 180.0 / pi);
+        analysis.curve.phaseDegrees.push_back(interpolate(phase, position) * 180.0 /
+                                              juce::MathConstants<double>::pi);
         analysis.curve.groupDelaySamples.push_back(interpolate(delay, position));
     }
 

@@ -13,19 +13,19 @@ namespace
 constexpr double notMeasured = -199.0; // levels at or below this are silence or absence
 
 // A figure as CSV and JSON write it: at most 6 significant digits.
-juce::String figure(double value)
+juce::String csvFigure(double value)
 {
     return printedNumber("%.6g", value);
 }
 
 juce::String level(double db)
 {
-    return db > notMeasured ? figure(db) : juce::String();
+    return db > notMeasured ? csvFigure(db) : juce::String();
 }
 
 juce::var jsonFigure(double value)
 {
-    return figure(value).getDoubleValue();
+    return csvFigure(value).getDoubleValue();
 }
 
 juce::var jsonLevel(double db)
@@ -209,8 +209,8 @@ juce::var reportJson(const ResponseResult& result)
 
 juce::String summaryLine(const ResponseResult& result)
 {
-    juce::String line =
-        "measured at " + figure(result.sampleRate) + " Hz in " + juce::String(result.workSeconds, 2) + " s";
+    juce::String line = "measured at " + csvFigure(result.sampleRate) + " Hz in " +
+                        juce::String(result.workSeconds, 2) + " s";
 
     if (result.instrument)
         return line + "; note spectrum: " +
@@ -236,7 +236,7 @@ juce::String summaryLine(const ResponseResult& result)
     if (harmonics.failure.isNotEmpty() || harmonics.channels.empty() || bars >= harmonics.channels[0].size())
         line << harmonics.failure;
     else
-        line << figure(harmonics.channels[0][bars].thdPercent) << " %";
+        line << csvFigure(harmonics.channels[0][bars].thdPercent) << " %";
 
     const auto& dynamics = result.dynamics;
     line << "; dynamics: ";
@@ -249,7 +249,7 @@ juce::String summaryLine(const ResponseResult& result)
         if (!step.changes)
             return "none";
 
-        return step.settled ? figure(step.seconds * 1000.0) + " ms" : juce::String("not settled");
+        return step.settled ? csvFigure(step.seconds * 1000.0) + " ms" : juce::String("not settled");
     };
 
     return line + "attack " + timing(dynamics.channels[0].attack) + ", release " +
@@ -268,12 +268,12 @@ std::vector<CsvFile> csvFiles(const ResponseResult& result)
             files.push_back(
                 {name, table(
                            "frequency_hz", header, linear.frequencies.size(), linear.channels.size(),
-                           [&](size_t row) { return figure(linear.frequencies[row]); },
+                           [&](size_t row) { return csvFigure(linear.frequencies[row]); },
                            [&](size_t k, size_t row)
                            {
                                const auto& channel = linear.channels[k];
                                return channel.failure.isEmpty()
-                                          ? figure((channel.analysis.curve.*member)[row])
+                                          ? csvFigure((channel.analysis.curve.*member)[row])
                                           : juce::String();
                            })});
         };
@@ -299,13 +299,14 @@ std::vector<CsvFile> csvFiles(const ResponseResult& result)
 
         for (size_t i = 0; i < levels.size(); ++i)
         {
-            text << figure(levels[i]);
+            text << csvFigure(levels[i]);
 
             for (const auto& readings : harmonics.channels)
             {
                 const auto& r = readings[i];
-                text << "," << (r.measurable ? figure(r.thdPercent) : juce::String()) << "," << level(r.thdDb)
-                     << "," << (r.measurable ? figure(r.thdNoisePercent) : juce::String()) << ","
+                text << "," << (r.measurable ? csvFigure(r.thdPercent) : juce::String()) << ","
+                     << level(r.thdDb) << ","
+                     << (r.measurable ? csvFigure(r.thdNoisePercent) : juce::String()) << ","
                      << level(r.thdNoiseDb);
             }
 
@@ -334,7 +335,7 @@ std::vector<CsvFile> csvFiles(const ResponseResult& result)
         files.push_back({"response-static-curve.csv",
                          table(
                              "input_dbfs", "output_dbfs", dynamics.inputDb.size(), dynamics.channels.size(),
-                             [&](size_t row) { return figure(dynamics.inputDb[row]); },
+                             [&](size_t row) { return csvFigure(dynamics.inputDb[row]); },
                              [&](size_t k, size_t row)
                              {
                                  const auto& values = dynamics.channels[k].outputDb;
@@ -344,7 +345,7 @@ std::vector<CsvFile> csvFiles(const ResponseResult& result)
         files.push_back({"response-step.csv",
                          table(
                              "time_s", "level_dbfs", steps, dynamics.channels.size(),
-                             [&](size_t row) { return figure((double)row * dynamics.stepPointSeconds); },
+                             [&](size_t row) { return csvFigure((double)row * dynamics.stepPointSeconds); },
                              [&](size_t k, size_t row)
                              {
                                  const auto& values = dynamics.channels[k].stepDb;
@@ -359,7 +360,7 @@ std::vector<CsvFile> csvFiles(const ResponseResult& result)
             {"response-note-spectrum.csv",
              table(
                  "frequency_hz", "level_dbfs", spectrum.frequencies.size(), spectrum.channelsDb.size(),
-                 [&](size_t row) { return figure(spectrum.frequencies[row]); },
+                 [&](size_t row) { return csvFigure(spectrum.frequencies[row]); },
                  [&](size_t k, size_t row) { return level(spectrum.channelsDb[k][row]); })});
 
     return files;

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr juce::uint32 plotBackground = 0xff1c1c1c;
 constexpr juce::uint32 majorGrid = 0xff3a3a3a;
 constexpr juce::uint32 minorGrid = 0xff2a2a2a;
 constexpr juce::uint32 shadeColour = 0x14ffffff;
@@ -33,7 +32,7 @@ double niceStep(double span)
 }
 
 // The value of a curve at x, interpolated between its neighbouring points (in log x on a log axis), or a gap.
-double valueAt(const ResponsePlot::Curve& curve, double x, bool logarithmic)
+double curveValueAt(const ResponsePlot::Curve& curve, double x, bool logarithmic)
 {
     const auto above = std::lower_bound(curve.x.begin(), curve.x.end(), x);
 
@@ -212,8 +211,8 @@ juce::String ResponsePlot::readoutAt(double x) const
 
     for (const auto& curve : curves)
     {
-        const double y = horizontal.scale == Scale::categories ? valueAt(curve, std::round(x), false)
-                                                               : valueAt(curve, x, logarithmic);
+        const double y = horizontal.scale == Scale::categories ? curveValueAt(curve, std::round(x), false)
+                                                               : curveValueAt(curve, x, logarithmic);
 
         if (std::isfinite(y))
             text << "   " << curve.name << ": " << printedNumber(std::abs(y) >= 100.0 ? "%.1f" : "%.2f", y)
@@ -249,7 +248,7 @@ void ResponsePlot::paint(juce::Graphics& g)
     }
 
     const auto plot = plotArea();
-    g.setColour(juce::Colour(plotBackground));
+    g.setColour(juce::Colour(Palette::plot));
     g.fillRect(plot);
 
     for (const auto& [from, to] : shades)

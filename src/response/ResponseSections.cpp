@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr double silentAmplitude = 1.0e-7; // -140 dBFS
 constexpr double noAnswerPeak = 1.0e-6;    // an impulse response this small is no answer
 constexpr int pointsPerOctave = 48;
@@ -143,7 +142,7 @@ void readSpectrum(const ResponseRun& run, int length, NoteSpectrum& into)
 
     for (int n = 0; n < length; ++n)
     {
-        window[(size_t)n] = 0.5 - 0.5 * std::cos(2.0 * pi * n / length);
+        window[(size_t)n] = 0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * n / length);
         windowSum += window[(size_t)n];
     }
 

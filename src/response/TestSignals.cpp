@@ -1,18 +1,19 @@
 #include "response/TestSignals.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-constexpr double sweepSeconds = 1.2;
+constexpr double measurementSweepSeconds = 1.2;
 constexpr double sweepLevel = 0.25; // -12 dBFS: loud enough for a clean answer, below where most clip
 
 double fade(int position, int length)
 {
-    return 0.5 - 0.5 * std::cos(pi * (position + 0.5) / length);
+    return 0.5 - 0.5 * std::cos(juce::MathConstants<double>::pi * (position + 0.5) / length);
 }
 } // namespace
 
@@ -23,7 +24,7 @@ Sweep sweepFor(double rate)
     Sweep sweep;
     sweep.sampleRate = rate;
     sweep.endHz = 0.95 * rate / 2.0;
-    sweep.length = (int)std::lround(sweepSeconds * rate);
+    sweep.length = (int)std::lround(measurementSweepSeconds * rate);
     sweep.amplitude = sweepLevel;
     sweep.fadeInSamples = (int)std::lround(0.01 * rate);
     sweep.fadeOutSamples = (int)std::lround(0.005 * rate);
@@ -39,8 +40,8 @@ std::vector<double> makeSweep(const Sweep& sweep)
     for (int n = 0; n < sweep.length; ++n)
     {
         const double t = n / sweep.sampleRate;
-        double value =
-            sweep.amplitude * std::sin(2.0 * pi * sweep.startHz * rise * (std::exp(t / rise) - 1.0));
+        double value = sweep.amplitude * std::sin(2.0 * juce::MathConstants<double>::pi * sweep.startHz *
+                                                  rise * (std::exp(t / rise) - 1.0));
 
         if (n < sweep.fadeInSamples)
             value *= fade(n, sweep.fadeInSamples);
@@ -61,7 +62,7 @@ double amplitudeOf(double levelDb)
 
 double toneSample(long long index, long long hz, long long rate)
 {
-    return std::sin(2.0 * pi * (double)((index * hz) % rate) / (double)rate);
+    return std::sin(2.0 * juce::MathConstants<double>::pi * (double)((index * hz) % rate) / (double)rate);
 }
 
 int wholePeriodsLength(int wanted, long long hz, long long rate)

@@ -10,7 +10,7 @@ namespace
 {
 constexpr int scanStopTimeoutMs = 5000;
 constexpr int progressTimerHz = 10;
-constexpr int rowHeight = 24;
+constexpr int listRowHeight = 24;
 constexpr int headingHeight = 14;
 constexpr juce::uint32 selectedRowColour = 0x553a86d4;
 constexpr juce::uint32 oddRowColour = 0x0cffffff;
@@ -111,7 +111,7 @@ ListPanel::ListPanel(juce::AudioPluginFormatManager& manager, const juce::FileSe
     : formatManager(&manager), folders(foldersToScan)
 {
     listBox.setModel(this);
-    listBox.setRowHeight(rowHeight);
+    listBox.setRowHeight(listRowHeight);
     listBox.setColour(juce::ListBox::backgroundColourId, juce::Colour(Palette::background));
     listBox.setColour(juce::ListBox::outlineColourId, juce::Colour(Palette::outline));
     listBox.setOutlineThickness(1);

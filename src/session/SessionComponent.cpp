@@ -25,7 +25,7 @@
 
 namespace
 {
-constexpr int timerHz = 30;
+constexpr int sessionTimerHz = 30;
 
 void styleLabel(juce::Label& label, const juce::Font& font, juce::uint32 colour)
 {
@@ -50,7 +50,7 @@ SessionComponent::SessionComponent(const juce::PluginDescription& descriptionToL
     FatalSignalGuard::beginSession(description.name);
 
     startLoading();
-    startTimer(1000 / timerHz);
+    startTimer(1000 / sessionTimerHz);
 }
 
 SessionComponent::~SessionComponent()

@@ -2,6 +2,7 @@
 #include "support/AppProcess.h"
 #include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"
+#include "support/TestFolders.h"
 #include "support/UserInput.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 // The program as a user starts it, on the virtual display: window size, language, a plain argument, quitting.
 namespace
 {
-const juce::File artefacts{KORVANE_ARTEFACT_DIR};
 
 struct StartCase
 {

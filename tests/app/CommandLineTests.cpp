@@ -13,7 +13,7 @@ struct CommandLineCase
     int height;
 };
 
-CommandLineOptions parse(const char* arguments)
+CommandLineOptions commandLineOf(const char* arguments)
 {
     return parseCommandLine(juce::StringArray::fromTokens(arguments, " ", ""));
 }
@@ -36,7 +36,7 @@ TEST(CommandLine, SizeAndLanguageOptions)
     };
     for (const auto& c : cases)
     {
-        const auto options = parse(c.arguments);
+        const auto options = commandLineOf(c.arguments);
         EXPECT_EQ(options.hasLanguage, c.hasLanguage) << c.arguments;
         EXPECT_EQ(options.language, juce::String(c.language)) << c.arguments;
         EXPECT_EQ(options.windowWidth, c.width) << c.arguments;
@@ -46,18 +46,20 @@ TEST(CommandLine, SizeAndLanguageOptions)
 
 TEST(CommandLine, PlainArgumentIsThePluginToOpen)
 {
-    EXPECT_EQ(parse("/usr/lib/vst3/ZamComp.vst3").pluginToOpen, juce::File("/usr/lib/vst3/ZamComp.vst3"));
-    EXPECT_EQ(parse("--lang ja /tmp/A.vst3 --size 1000x700").pluginToOpen, juce::File("/tmp/A.vst3"));
-    EXPECT_EQ(parse("A.vst3").pluginToOpen, juce::File::getCurrentWorkingDirectory().getChildFile("A.vst3"));
+    EXPECT_EQ(commandLineOf("/usr/lib/vst3/ZamComp.vst3").pluginToOpen,
+              juce::File("/usr/lib/vst3/ZamComp.vst3"));
+    EXPECT_EQ(commandLineOf("--lang ja /tmp/A.vst3 --size 1000x700").pluginToOpen, juce::File("/tmp/A.vst3"));
+    EXPECT_EQ(commandLineOf("A.vst3").pluginToOpen,
+              juce::File::getCurrentWorkingDirectory().getChildFile("A.vst3"));
 
     // Option values are never taken for a plug-in.
-    EXPECT_EQ(parse("--lang ja --size 1000x700").pluginToOpen, juce::File());
-    EXPECT_EQ(parse("--auto /tmp/A.vst3 --out /tmp/out --tag x").pluginToOpen, juce::File());
+    EXPECT_EQ(commandLineOf("--lang ja --size 1000x700").pluginToOpen, juce::File());
+    EXPECT_EQ(commandLineOf("--auto /tmp/A.vst3 --out /tmp/out --tag x").pluginToOpen, juce::File());
 }
 
 TEST(CommandLine, AutomationRunIsRecognised)
 {
-    EXPECT_TRUE(parse("--auto /tmp/A.vst3").automationRun);
-    EXPECT_TRUE(parse("--lang ja --auto").automationRun);
-    EXPECT_FALSE(parse("--autox /tmp/A.vst3").automationRun);
+    EXPECT_TRUE(commandLineOf("--auto /tmp/A.vst3").automationRun);
+    EXPECT_TRUE(commandLineOf("--lang ja --auto").automationRun);
+    EXPECT_FALSE(commandLineOf("--autox /tmp/A.vst3").automationRun);
 }

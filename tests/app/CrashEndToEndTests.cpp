@@ -3,6 +3,7 @@
 #include "support/AppProcess.h"
 #include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"
+#include "support/TestFolders.h"
 #include "support/UserInput.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,7 @@
 // costs a warning.
 namespace
 {
-const juce::File artefacts{KORVANE_ARTEFACT_DIR};
-const juce::File crashFixtures{KORVANE_CRASH_FIXTURE_DIR};
+const juce::File crashArtefacts{KORVANE_ARTEFACT_DIR};
 
 // Long enough for the analysis to reach any crash point on a loaded machine; reaching it is a hang.
 constexpr int crashWaitMs = 180000;
@@ -119,7 +119,7 @@ TEST(CrashEndToEnd, EachCrashPointEndsWithItsCrashLineAndCode6AndIsToldOnceAtThe
         ASSERT_TRUE(nextStart.waitForWindow("Korvane"));
         EXPECT_FALSE(marker.exists()) << "the notice is shown once";
         EXPECT_TRUE(nextStart.screenshot(
-            artefacts.getChildFile("crash-notice-" + juce::String(point.bundle) + ".png")));
+            crashArtefacts.getChildFile("crash-notice-" + juce::String(point.bundle) + ".png")));
         EXPECT_EQ(nextStart.close(), 0);
     }
 }
@@ -159,7 +159,7 @@ TEST(CrashEndToEnd, PluginThatCrashesWhileItsFileIsReadLeavesTheProgramRunningWi
         for (int i = 0; i < 100 && app.countWindows(chooserTitle) > 0; ++i)
             juce::Thread::sleep(100);
         EXPECT_EQ(app.countWindows(chooserTitle), 0) << "the chooser has closed";
-        EXPECT_TRUE(app.screenshot(artefacts.getChildFile(
+        EXPECT_TRUE(app.screenshot(crashArtefacts.getChildFile(
             "crash-while-reading-warning-" + juce::String(opening.name).replace(" ", "-") + ".png")));
         EXPECT_EQ(app.close(), 0);
         EXPECT_FALSE(crashMarkerFile("Korvane").exists());

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr int windowWidth = 1000; // narrower than the canvas's minimum: the node gap is 60
+constexpr int narrowWindowWidth = 1000; // narrower than the canvas's minimum: the node gap is 60
 constexpr int windowHeight = 880;
 
 /** The plug-in's session logs in the program's log folder. */
@@ -56,7 +56,7 @@ struct SessionTabs
             tabs.addTab(name, juce::Colours::black, &pages[index++], false);
 
         // The page: a 40 pixel header and an 18 pixel log line above, 58 + 30 + 6 pixels of rows below.
-        tabs.setBounds(0, 58, windowWidth, windowHeight - 58 - 58 - 30 - 6);
+        tabs.setBounds(0, 58, narrowWindowWidth, windowHeight - 58 - 58 - 30 - 6);
         tabs.setCurrentTabIndex(2);
         auto& bar = tabs.getTabbedButtonBar();
         audioTestButton = bar.getTabButton(2)->getBounds() + bar.getPosition() + tabs.getPosition();
@@ -74,8 +74,8 @@ TEST(AudioTestEndToEnd, PatchPlayBypassAndTheEditorWithRealInput)
     const auto logsBefore = sessionLogs("Fixture_Editor");
     const auto bundle = juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureEditor.vst3");
 
-    AppProcess app(
-        {"--size", juce::String(windowWidth) + "x" + juce::String(windowHeight), bundle.getFullPathName()});
+    AppProcess app({"--size", juce::String(narrowWindowWidth) + "x" + juce::String(windowHeight),
+                    bundle.getFullPathName()});
     ASSERT_TRUE(app.waitForWindow("Korvane"));
 
     // Ready: the tab has gone offline (the DEVICE line is the last thing the page does before it is ready).
@@ -227,8 +227,8 @@ TEST(AudioTestEndToEnd, OfflineChosenAfterTheAdvancedSettingsIsStillOfflineNextT
     PrivateDisplay display;
     ASSERT_TRUE(display.isRunning());
     const auto bundle = juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureGain.vst3").getFullPathName();
-    const juce::StringArray arguments{"--size", juce::String(windowWidth) + "x" + juce::String(windowHeight),
-                                      bundle};
+    const juce::StringArray arguments{
+        "--size", juce::String(narrowWindowWidth) + "x" + juce::String(windowHeight), bundle};
     const auto deviceLine = [](const juce::File& log)
     {
         for (const auto& line : juce::StringArray::fromLines(log.loadFileAsString()))

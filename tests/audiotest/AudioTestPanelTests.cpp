@@ -4,6 +4,7 @@
 #include "look/AppSettings.h"
 #include "platform/SoundDeviceTypes.h"
 #include "session/SessionPageFixture.h"
+#include "support/ComboBoxItems.h"
 #include "support/ForgivingXErrors.h"
 #include "support/MessageLoop.h"
 
@@ -14,21 +15,13 @@
 
 namespace
 {
-juce::StringArray itemTexts(const juce::ComboBox& chooser)
-{
-    juce::StringArray texts;
-    for (int i = 0; i < chooser.getNumItems(); ++i)
-        texts.add(chooser.getItemText(i));
-    return texts;
-}
-
 void click(juce::Button& button)
 {
     button.triggerClick();
     pumpFor(20); // triggerClick is delivered through the message loop
 }
 
-juce::File writeWave(const juce::File& file, int channels, double rate, int samples)
+juce::File writeWave(const juce::File& file, int channels, double waveRate, int samples)
 {
     juce::AudioBuffer<float> buffer(channels, samples);
     for (int c = 0; c < channels; ++c)
@@ -37,7 +30,7 @@ juce::File writeWave(const juce::File& file, int channels, double rate, int samp
 
     file.deleteFile();
     std::unique_ptr<juce::AudioFormatWriter> writer(juce::WavAudioFormat().createWriterFor(
-        new juce::FileOutputStream(file), rate, static_cast<unsigned int>(channels), 16, {}, 0));
+        new juce::FileOutputStream(file), waveRate, static_cast<unsigned int>(channels), 16, {}, 0));
     writer->writeFromAudioSampleBuffer(buffer, 0, samples);
     return file;
 }

@@ -1,6 +1,7 @@
 #include "audiotest/AudioTestRig.h"
 
 #include "analysis/ScriptedPlugin.h"
+#include "support/ComboBoxItems.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@
 
 namespace
 {
-juce::StringArray itemTexts(const juce::ComboBox& chooser)
-{
-    juce::StringArray texts;
-    for (int i = 0; i < chooser.getNumItems(); ++i)
-        texts.add(chooser.getItemText(i));
-    return texts;
-}
-
 /** Selects the item with that text as a user does (with notification). */
 void choose(juce::ComboBox& chooser, const juce::String& text)
 {

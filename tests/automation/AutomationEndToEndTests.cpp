@@ -1,6 +1,7 @@
 #include "analysis/ExactlyEqual.h"
 #include "automation/AutomationRun.h"
 #include "support/LogLines.h"
+#include "support/TestFolders.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -9,7 +10,6 @@
 // Whole automation runs of the real program on the virtual display: what it writes and how it ends.
 namespace
 {
-const juce::File artefacts{KORVANE_ARTEFACT_DIR};
 
 // The lines after "== Layouts ==" up to the first that is not a layout answer.
 juce::StringArray layoutLines(const juce::StringArray& lines)

@@ -8,7 +8,7 @@ namespace
 {
 const juce::File work("/work/folder");
 
-AutomationOptions parse(const char* arguments)
+AutomationOptions automationOptionsOf(const char* arguments)
 {
     return parseAutomationOptions(juce::StringArray::fromTokens(arguments, " ", ""), work);
 }
@@ -55,7 +55,7 @@ TEST(AutomationOptions, ValuesDefaultsAndLenientNumbers)
     };
     for (const auto& c : cases)
     {
-        const auto o = parse(c.arguments);
+        const auto o = automationOptionsOf(c.arguments);
         EXPECT_EQ(o.targetFile.getFullPathName(), expectedPath(c.target)) << c.arguments;
         EXPECT_EQ(o.outFolder.getFullPathName(), expectedPath(c.out)) << c.arguments;
         EXPECT_EQ(o.tag, juce::String(c.tag)) << c.arguments;
@@ -71,12 +71,12 @@ TEST(AutomationOptions, ValuesDefaultsAndLenientNumbers)
 
 TEST(AutomationOptions, FlagsAndDriver)
 {
-    const auto none = parse("--auto A.vst3");
+    const auto none = automationOptionsOf("--auto A.vst3");
     EXPECT_FALSE(none.openEditorWanted);
     EXPECT_FALSE(none.failOnFaults);
     EXPECT_EQ(none.driverName, "");
 
-    const auto all = parse("--auto A.vst3 --openvst --fail-on-faults --driver jack");
+    const auto all = automationOptionsOf("--auto A.vst3 --openvst --fail-on-faults --driver jack");
     EXPECT_TRUE(all.openEditorWanted);
     EXPECT_TRUE(all.failOnFaults);
     EXPECT_EQ(all.driverName, "jack");

@@ -1,5 +1,6 @@
 #include "automation/AutomationRun.h"
 #include "automation/BatchRun.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@ juce::String notAPlugin()
 {
     return juce::File(KORVANE_FIXTURE_DIR).getChildFile("NotAPlugin.vst3").getFullPathName();
 }
-
-const juce::File artefacts{KORVANE_ARTEFACT_DIR};
 
 juce::var summaryOf(const juce::File& folder)
 {

@@ -11,11 +11,12 @@
 // the real thing.
 namespace
 {
-const juce::File work("/work/folder");
+const juce::File batchWork("/work/folder");
 
-BatchOptions parse(const char* arguments)
+BatchOptions parseBatch(const char* arguments)
 {
-    return parseBatchOptions(batchCommandLine(juce::StringArray::fromTokens(arguments, " ", "")), work, 8);
+    return parseBatchOptions(batchCommandLine(juce::StringArray::fromTokens(arguments, " ", "")), batchWork,
+                             8);
 }
 
 juce::StringArray names(const std::vector<BatchItem>& items)
@@ -54,15 +55,15 @@ TEST(BatchOptions, ValuesAndClearErrors)
         {"--auto-all a --merge-reports b", "cannot be used together"},
     };
     for (const auto& c : cases)
-        EXPECT_TRUE(parse(c.arguments).problem.contains(c.problem) &&
-                    parse(c.arguments).problem.isEmpty() == (juce::String(c.problem).isEmpty()))
-            << c.arguments << " -> " << parse(c.arguments).problem;
+        EXPECT_TRUE(parseBatch(c.arguments).problem.contains(c.problem) &&
+                    parseBatch(c.arguments).problem.isEmpty() == (juce::String(c.problem).isEmpty()))
+            << c.arguments << " -> " << parseBatch(c.arguments).problem;
 
-    const auto all = parse(cases[0].arguments);
+    const auto all = parseBatch(cases[0].arguments);
     EXPECT_EQ(all.mode, BatchOptions::examineAll);
     EXPECT_EQ(all.paths.size(), 2);
-    EXPECT_EQ(all.paths[1], work.getChildFile("b"));
-    EXPECT_EQ(all.outFolder, work.getChildFile("o"));
+    EXPECT_EQ(all.paths[1], batchWork.getChildFile("b"));
+    EXPECT_EQ(all.outFolder, batchWork.getChildFile("o"));
     EXPECT_EQ(all.jobs, 3);
     EXPECT_EQ(all.shardIndex, 2);
     EXPECT_EQ(all.shardCount, 4);
@@ -74,14 +75,14 @@ TEST(BatchOptions, ValuesAndClearErrors)
     const juce::File plugin("/p/A.vst3");
     EXPECT_EQ(runner.runArguments({plugin, 1, "A", "A", {}}).joinIntoString(" "),
               "--auto " + plugin.getFullPathName() + " --index 1 --out " +
-                  work.getChildFile("o/A").getFullPathName() +
+                  batchWork.getChildFile("o/A").getFullPathName() +
                   " --seconds 0 --driver jack --hang-limit 5 --no-screenshots --fail-on-faults");
 
-    const auto defaults = parse("--auto-all a");
+    const auto defaults = parseBatch("--auto-all a");
     EXPECT_EQ(defaults.jobs, 8); // the number of cores
-    EXPECT_EQ(defaults.outFolder, work.getChildFile("auto_out"));
+    EXPECT_EQ(defaults.outFolder, batchWork.getChildFile("auto_out"));
     EXPECT_TRUE(defaults.screenshotsWanted);
-    EXPECT_EQ(parse("--merge-reports s").mode, BatchOptions::mergeReports);
+    EXPECT_EQ(parseBatch("--merge-reports s").mode, BatchOptions::mergeReports);
 }
 
 TEST(BatchPlan, OneItemPerClassWithUniqueNamesAndShardsThatCoverAll)

@@ -8,7 +8,7 @@
 // both reports name the step.
 namespace
 {
-struct SupervisedCase
+struct SupervisedRunCase
 {
     const char* bundle;
     juce::StringArray extraArguments;
@@ -19,8 +19,8 @@ struct SupervisedCase
 
 // Whether a session log of the plug-in written since `since` passes the check. Runs of the same fixture by
 // other tests may write logs at the same time, so any one of them will do.
-bool someLogMatches(const juce::File& folder, const juce::String& bundle, juce::Time since,
-                    const std::function<bool(const juce::String& text)>& check)
+bool someSessionLogMatches(const juce::File& folder, const juce::String& bundle, juce::Time since,
+                           const std::function<bool(const juce::String& text)>& check)
 {
     for (const auto& log :
          folder.findChildFiles(juce::File::findFiles, false, "Korvane_Fixture_" + bundle + "_*"))
@@ -39,7 +39,7 @@ juce::File sessionLogFolder(const AutomationRun& run)
 
 TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBothReports)
 {
-    const SupervisedCase cases[] = {
+    const SupervisedRunCase cases[] = {
         {"CrashOnCreate", {}, 6, "crashed during: loading", true},
         {"CrashAt96k", {}, 6, "crashed during: sample rate 96000", true},
         // The engine plays the audio test long enough for the plug-in's fatal block.
@@ -80,9 +80,9 @@ TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBo
         {
             const auto logs = sessionLogFolder(run);
             const auto line = "  [CRASH] the plug-in crashed (signal 11) during: " + step;
-            EXPECT_TRUE(someLogMatches(logs, c.bundle, started,
-                                       [&line](const juce::String& text)
-                                       { return text.trimEnd().endsWith(line); }))
+            EXPECT_TRUE(someSessionLogMatches(logs, c.bundle, started,
+                                              [&line](const juce::String& text)
+                                              { return text.trimEnd().endsWith(line); }))
                 << logs.getFullPathName();
         }
     }

@@ -13,7 +13,7 @@ namespace
 using Set = juce::AudioChannelSet;
 
 // "# Category" for a heading, "name: accepted as" for a format.
-std::vector<juce::String> describe(const std::vector<SpeakerRow>& rows)
+std::vector<juce::String> describeRows(const std::vector<SpeakerRow>& rows)
 {
     std::vector<juce::String> texts;
 
@@ -23,7 +23,7 @@ std::vector<juce::String> describe(const std::vector<SpeakerRow>& rows)
     return texts;
 }
 
-juce::String labelsOf(const std::vector<int>& columns)
+juce::String labelsOfColumns(const std::vector<int>& columns)
 {
     juce::StringArray labels;
 
@@ -34,7 +34,7 @@ juce::String labelsOf(const std::vector<int>& columns)
 }
 
 // The catalogue row of that name with the given answers.
-LayoutResult answer(const juce::String& name, bool inOut, bool inOnly, bool outOnly)
+LayoutResult layoutAnswer(const juce::String& name, bool inOut, bool inOnly, bool outOnly)
 {
     for (const auto& format : buildFormatCatalogue())
         if (format.name == name)
@@ -90,10 +90,10 @@ TEST(SpeakerTable, RowsAndColumnsOfFixtures)
         input.setProbe(*plugin.probe);
         output.setProbe(*plugin.probe);
 
-        EXPECT_EQ(describe(input.getRows()), c.inputRows);
-        EXPECT_EQ(labelsOf(input.getColumns()), c.inputColumns);
-        EXPECT_EQ(describe(output.getRows()), c.outputRows);
-        EXPECT_EQ(labelsOf(output.getColumns()), c.outputColumns);
+        EXPECT_EQ(describeRows(input.getRows()), c.inputRows);
+        EXPECT_EQ(labelsOfColumns(input.getColumns()), c.inputColumns);
+        EXPECT_EQ(describeRows(output.getRows()), c.outputRows);
+        EXPECT_EQ(labelsOfColumns(output.getColumns()), c.outputColumns);
         EXPECT_EQ(input.getNumRows(), static_cast<int>(c.inputRows.size()));
     }
 }
@@ -119,7 +119,7 @@ TEST(SpeakerTable, EveryFormatOfAnOpenPlugInUnderItsCategory)
                             {"Basic", "Surround", "Immersive (Atmos / 3D)", "Ambisonic", "Discrete"}));
     EXPECT_EQ(output.countFormatRows(), 58);
     EXPECT_TRUE(std::is_sorted(output.getColumns().begin(), output.getColumns().end()));
-    EXPECT_EQ(labelsOf(output.getColumns()),
+    EXPECT_EQ(labelsOfColumns(output.getColumns()),
               "L R C Lfe Ls Rs Lc Rc Cs Sl Sr Tc Tfl Tfc Tfr Trl Trc Trr Lfe2 M "
               "Tsl Tsr Lcs Rcs Lw Rw");
 }
@@ -137,23 +137,24 @@ TEST(SpeakerTable, HandMadeAnswers)
 
     const Case cases[] = {
         {"accepted only as OUT only",
-         {answer("Mono", false, false, false), answer("5.1", false, false, true)},
+         {layoutAnswer("Mono", false, false, false), layoutAnswer("5.1", false, false, true)},
          {},
          {"# Surround", "5.1: OUT only"},
          "L R C Lfe Ls Rs"},
         {"accepted as IN=OUT and IN only",
-         {answer("Stereo", true, true, false)},
+         {layoutAnswer("Stereo", true, true, false)},
          {"# Basic", "Stereo: IN=OUT / IN only"},
          {"# Basic", "Stereo: IN=OUT"},
          "L R"},
         {"headings only for shown categories, in catalogue order",
-         {answer("Mono", false, false, false), answer("Quadraphonic", true, false, false),
-          answer("7.1.4 (Atmos)", false, false, false), answer("Discrete 8ch", true, true, true)},
+         {layoutAnswer("Mono", false, false, false), layoutAnswer("Quadraphonic", true, false, false),
+          layoutAnswer("7.1.4 (Atmos)", false, false, false), layoutAnswer("Discrete 8ch", true, true, true)},
          {"# Surround", "Quadraphonic: IN=OUT", "# Discrete", "Discrete 8ch: IN=OUT / IN only"},
          {"# Surround", "Quadraphonic: IN=OUT", "# Discrete", "Discrete 8ch: IN=OUT / OUT only"},
          "L R Ls Rs"},
         {"only discrete and ambisonic",
-         {answer("Ambisonic order 1", true, false, false), answer("Discrete 2ch", true, false, false)},
+         {layoutAnswer("Ambisonic order 1", true, false, false),
+          layoutAnswer("Discrete 2ch", true, false, false)},
          {"# Ambisonic", "Ambisonic order 1: IN=OUT", "# Discrete", "Discrete 2ch: IN=OUT"},
          {"# Ambisonic", "Ambisonic order 1: IN=OUT", "# Discrete", "Discrete 2ch: IN=OUT"},
          ""},
@@ -165,9 +166,9 @@ TEST(SpeakerTable, HandMadeAnswers)
         SCOPED_TRACE(c.what);
         const auto input = buildSpeakerTableContent(c.results, inputDirection);
         const auto output = buildSpeakerTableContent(c.results, outputDirection);
-        EXPECT_EQ(describe(input.rows), c.inputRows);
-        EXPECT_EQ(describe(output.rows), c.outputRows);
-        EXPECT_EQ(labelsOf(output.columns), c.columns);
+        EXPECT_EQ(describeRows(input.rows), c.inputRows);
+        EXPECT_EQ(describeRows(output.rows), c.outputRows);
+        EXPECT_EQ(labelsOfColumns(output.columns), c.columns);
     }
 }
 

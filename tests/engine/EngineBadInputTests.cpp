@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr int block = 256;
+constexpr int badInputBlock = 256;
 
 std::shared_ptr<ScriptedPlugin> scriptedWith(const ScriptedPlugin::Buses& buses)
 {
@@ -21,7 +21,7 @@ TEST(EngineBadInput, ARefusedFormatIsReportedAndThePluginPlaysInTheFormatItKept)
     engine.setPlugin(sharedFixture(host, "StereoOnly"));
     const auto surround = juce::AudioChannelSet::create5point1();
 
-    EXPECT_EQ(engine.preparePlugin(48000.0, block, surround, surround),
+    EXPECT_EQ(engine.preparePlugin(48000.0, badInputBlock, surround, surround),
               "The plug-in did not accept this channel format (IN " + formatNameOf(surround) + " / OUT " +
                   formatNameOf(surround) + "). It keeps its current format.");
     EXPECT_EQ(engine.currentIn(), juce::AudioChannelSet::stereo());
@@ -33,7 +33,7 @@ TEST(EngineBadInput, ARefusedFormatIsReportedAndThePluginPlaysInTheFormatItKept)
     engine.setSourceParams(generatorParams(SourceParams::square, 0.0f));
     engine.setRouting(makeRouting({{0}}, {{0}}));
     EngineOutputs outputs(2);
-    outputs.render(engine, block);
+    outputs.render(engine, badInputBlock);
     EXPECT_EQ(engine.callbackCount(), 1) << "prepared all the same";
     EXPECT_EQ(outputs.sample(0, 0), 0.7f);
 }
@@ -55,7 +55,7 @@ TEST(EngineBadInput, MoreThan64ChannelsShowAsSixtyFourPortsAndNothingIsWrittenOu
     };
     KorvaneEngine engine;
     engine.setPlugin(plugin);
-    ASSERT_EQ(engine.preparePlugin(48000.0, block, {}, {}), "");
+    ASSERT_EQ(engine.preparePlugin(48000.0, badInputBlock, {}, {}), "");
 
     const auto ports = engine.getPorts();
     EXPECT_EQ(ports.numVstIn, 64);
@@ -65,7 +65,7 @@ TEST(EngineBadInput, MoreThan64ChannelsShowAsSixtyFourPortsAndNothingIsWrittenOu
     engine.setSourceParams(generatorParams(SourceParams::square, 0.0f));
     engine.setRouting(makeRouting({{0}}, {{63}, {0}}));
     EngineOutputs outputs(2);
-    outputs.render(engine, block);
+    outputs.render(engine, badInputBlock);
     EXPECT_EQ(channelsSeen, 110) << "the plug-in gets every channel of every bus";
     EXPECT_FLOAT_EQ(outputs.sample(0, 0), 0.64f);
     EXPECT_FLOAT_EQ(outputs.sample(1, 0), 0.01f);
@@ -77,7 +77,7 @@ TEST(EngineBadInput, APluginWithoutBusesStillRunsOnASilentBuffer)
     auto plugin = scriptedWith(ScriptedPlugin::Buses());
     KorvaneEngine engine;
     engine.setPlugin(plugin);
-    ASSERT_EQ(engine.preparePlugin(48000.0, block, juce::AudioChannelSet::stereo(), {}), "");
+    ASSERT_EQ(engine.preparePlugin(48000.0, badInputBlock, juce::AudioChannelSet::stereo(), {}), "");
     const auto ports = engine.getPorts();
     EXPECT_EQ(ports.numVstIn, 0);
     EXPECT_EQ(ports.numVstOut, 0);
@@ -86,9 +86,9 @@ TEST(EngineBadInput, APluginWithoutBusesStillRunsOnASilentBuffer)
     EngineOutputs outputs(2);
     outputs.fill(9.0f);
     const auto before = plugin->blocksSincePrepare;
-    outputs.render(engine, block);
+    outputs.render(engine, badInputBlock);
     EXPECT_EQ(plugin->blocksSincePrepare, before + 1);
-    EXPECT_EQ(outputs.buffer.getMagnitude(0, block), 0.0f);
+    EXPECT_EQ(outputs.buffer.getMagnitude(0, badInputBlock), 0.0f);
 }
 
 TEST(EngineBadInput, APluginThatWidensItsBusesAfterThePrepareIsNotHandedTooSmallABuffer)
@@ -96,9 +96,9 @@ TEST(EngineBadInput, APluginThatWidensItsBusesAfterThePrepareIsNotHandedTooSmall
     auto plugin = scriptedWith(ScriptedPlugin::stereoEffect());
     KorvaneEngine engine;
     engine.setPlugin(plugin);
-    ASSERT_EQ(engine.preparePlugin(48000.0, block, {}, {}), "");
+    ASSERT_EQ(engine.preparePlugin(48000.0, badInputBlock, {}, {}), "");
     EngineOutputs outputs(2);
-    outputs.render(engine, block);
+    outputs.render(engine, badInputBlock);
     const auto processed = plugin->blocksSincePrepare;
     EXPECT_EQ(engine.callbackCount(), 1);
 
@@ -106,29 +106,29 @@ TEST(EngineBadInput, APluginThatWidensItsBusesAfterThePrepareIsNotHandedTooSmall
     ASSERT_TRUE(plugin->setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::discreteChannels(8)));
     ASSERT_TRUE(plugin->setChannelLayoutOfBus(false, 0, juce::AudioChannelSet::discreteChannels(8)));
     outputs.fill(9.0f);
-    outputs.render(engine, block);
+    outputs.render(engine, badInputBlock);
     EXPECT_EQ(plugin->blocksSincePrepare, processed) << "not processed with two channels";
-    EXPECT_EQ(outputs.buffer.getMagnitude(0, block), 0.0f);
+    EXPECT_EQ(outputs.buffer.getMagnitude(0, badInputBlock), 0.0f);
     EXPECT_EQ(engine.callbackCount(), 1);
 
-    ASSERT_EQ(engine.preparePlugin(48000.0, block, {}, {}), "");
+    ASSERT_EQ(engine.preparePlugin(48000.0, badInputBlock, {}, {}), "");
     EXPECT_EQ(engine.getPorts().numVstIn, 8);
-    outputs.render(engine, block);
+    outputs.render(engine, badInputBlock);
     EXPECT_EQ(engine.callbackCount(), 2);
 }
 
 TEST(EngineBadInput, PreparingWithoutAPluginOrWithANonsenseRateLeavesTheEngineSilent)
 {
     KorvaneEngine engine;
-    EXPECT_EQ(engine.preparePlugin(48000.0, block, {}, {}), "no plug-in");
+    EXPECT_EQ(engine.preparePlugin(48000.0, badInputBlock, {}, {}), "no plug-in");
     engine.setPlugin(scriptedWith(ScriptedPlugin::stereoEffect()));
-    EXPECT_NE(engine.preparePlugin(0.0, block, {}, {}), "");
+    EXPECT_NE(engine.preparePlugin(0.0, badInputBlock, {}, {}), "");
     EXPECT_NE(engine.preparePlugin(48000.0, 0, {}, {}), "");
-    EXPECT_NE(engine.startOffline(-1.0, block, 2), "");
+    EXPECT_NE(engine.startOffline(-1.0, badInputBlock, 2), "");
     EXPECT_FALSE(engine.isOffline());
 
     EngineOutputs outputs(2);
-    outputs.render(engine, block);
+    outputs.render(engine, badInputBlock);
     EXPECT_EQ(engine.callbackCount(), 0);
 }
 
@@ -153,16 +153,16 @@ TEST(EngineBadInput, ADeviceWithMoreThan64ChannelsGivesSixtyFourPortsAndSilenceB
     EXPECT_EQ(ports.deviceOutNames[63], "ch 64");
 
     // Input 70 patched nowhere can be; input 64 reaches every device output that is routed.
-    juce::AudioBuffer<float> in(70, block);
+    juce::AudioBuffer<float> in(70, badInputBlock);
     for (int c = 0; c < 70; ++c)
-        juce::FloatVectorOperations::fill(in.getWritePointer(c), (float)(c + 1) / 100.0f, block);
+        juce::FloatVectorOperations::fill(in.getWritePointer(c), (float)(c + 1) / 100.0f, badInputBlock);
     std::vector<std::vector<int>> deviceOut(70, std::vector<int>{0});
     engine.setRouting(makeRouting({{63, 69}}, deviceOut));
     EngineOutputs outputs(70);
     outputs.fill(9.0f);
-    outputs.render(engine, block, in.getArrayOfReadPointers(), 70);
+    outputs.render(engine, badInputBlock, in.getArrayOfReadPointers(), 70);
     EXPECT_FLOAT_EQ(outputs.sample(0, 0), 0.64f);
     EXPECT_FLOAT_EQ(outputs.sample(63, 0), 0.64f);
     for (int j = 64; j < 70; ++j)
-        EXPECT_EQ(outputs.buffer.getMagnitude(j, 0, block), 0.0f) << "output " << j;
+        EXPECT_EQ(outputs.buffer.getMagnitude(j, 0, badInputBlock), 0.0f) << "output " << j;
 }

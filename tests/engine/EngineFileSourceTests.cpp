@@ -11,7 +11,7 @@
 namespace
 {
 constexpr double engineRate = 48000.0;
-constexpr int block = 256;
+constexpr int fileBlock = 256;
 
 // A folder of its own for one test's files, removed with it.
 struct TestFolder
@@ -55,7 +55,7 @@ struct FileEngine
     FileEngine()
     {
         engine.setPlugin(sharedFixture(host, "StereoOnly"));
-        EXPECT_EQ(engine.preparePlugin(engineRate, block, {}, {}), "");
+        EXPECT_EQ(engine.preparePlugin(engineRate, fileBlock, {}, {}), "");
         engine.setSourceParams(fileParams());
     }
 
@@ -64,11 +64,11 @@ struct FileEngine
     {
         EngineOutputs outputs(2);
         for (int i = 0; i < 200; ++i)
-            outputs.render(engine, block);
+            outputs.render(engine, fileBlock);
         for (int j = 0; j < ports; ++j)
             engine.takeMeterPeak(KorvaneEngine::sourceMeter, j);
         for (int i = 0; i < 20; ++i)
-            outputs.render(engine, block);
+            outputs.render(engine, fileBlock);
         std::vector<float> peaks;
         for (int j = 0; j < ports; ++j)
             peaks.push_back(engine.takeMeterPeak(KorvaneEngine::sourceMeter, j));
@@ -167,7 +167,7 @@ TEST(EngineFileSource, TheRenderingThreadAllocatesNothingWhateverTheFormat)
                 {
                     const AllocationCounter::Scope scope;
                     for (int i = 0; i < 400; ++i)
-                        outputs.render(engine, block);
+                        outputs.render(engine, fileBlock);
                 }
                 counted = AllocationCounter::count() - before;
             });
@@ -197,7 +197,7 @@ TEST(EngineFileSource, PreparingTheEngineAgainKeepsThePitchAndAllocatesNothing)
     auto& engine = fileEngine.engine;
     ASSERT_EQ(engine.loadAudioFile(writeTone(wav, folder.file("tone.wav"), 2, 48000.0, 24)), "");
     engine.setRouting(makeRouting({{0}, {1}}, {{0}, {1}}));
-    EXPECT_NEAR(frequencyOf(EngineOutputs(2).record(engine, 0, 48000, block), engineRate), 1000.0, 10.0);
+    EXPECT_NEAR(frequencyOf(EngineOutputs(2).record(engine, 0, 48000, fileBlock), engineRate), 1000.0, 10.0);
 
     for (const auto& [rate, longBlock] : {std::pair<double, int>{96000.0, 2048}, {44100.0, 4096}})
     {

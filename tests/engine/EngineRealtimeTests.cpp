@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int block = 256;
+constexpr int realtimeBlock = 256;
 
 std::shared_ptr<ScriptedPlugin> scriptedStereo()
 {
@@ -29,7 +29,7 @@ TEST(EngineRealtime, ABlockThatFindsTheLockTakenIsSilentAtOnce)
     KorvaneEngine engine;
     auto plugin = scriptedStereo();
     engine.setPlugin(plugin);
-    ASSERT_EQ(engine.preparePlugin(48000.0, block, {}, {}), "");
+    ASSERT_EQ(engine.preparePlugin(48000.0, realtimeBlock, {}, {}), "");
     engine.setSourceParams(generatorParams(SourceParams::square, 0.0f));
     engine.setRouting(makeRouting({{0}, {0}}, {{0}, {1}}));
 
@@ -48,7 +48,7 @@ TEST(EngineRealtime, ABlockThatFindsTheLockTakenIsSilentAtOnce)
         other = std::thread(
             [&]
             {
-                otherOutputs.render(engine, block);
+                otherOutputs.render(engine, realtimeBlock);
                 otherReturned = true;
             });
         const auto deadline = juce::Time::getMillisecondCounterHiRes() + 20000.0;
@@ -58,12 +58,12 @@ TEST(EngineRealtime, ABlockThatFindsTheLockTakenIsSilentAtOnce)
     };
 
     EngineOutputs outputs(2);
-    outputs.render(engine, block);
+    outputs.render(engine, realtimeBlock);
     other.join();
 
     EXPECT_TRUE(returnedWhileHeld) << "the second block waited for the lock";
-    EXPECT_EQ(otherOutputs.buffer.getMagnitude(0, block), 0.0f);
-    EXPECT_EQ(otherOutputs.sample(0, block), 9.0f) << "nothing written beyond the block";
+    EXPECT_EQ(otherOutputs.buffer.getMagnitude(0, realtimeBlock), 0.0f);
+    EXPECT_EQ(otherOutputs.sample(0, realtimeBlock), 9.0f) << "nothing written beyond the block";
     EXPECT_EQ(outputs.sample(0, 0), 0.7f);
     EXPECT_EQ(engine.callbackCount(), 1);
     EXPECT_EQ(timingsWritten(engine), 1);
@@ -79,12 +79,12 @@ TEST(EngineRealtime, BlocksTheEngineCannotRenderAreSilentUntimedAndUncounted)
         int numSamples;
     };
     const Case cases[] = {
-        {"no plug-in", 0, false, block},
-        {"not prepared", 0, true, block},
-        {"one sample longer than prepared", block, true, block + 1},
+        {"no plug-in", 0, false, realtimeBlock},
+        {"not prepared", 0, true, realtimeBlock},
+        {"one sample longer than prepared", realtimeBlock, true, realtimeBlock + 1},
         {"longer than the source buffer", 16384, true, 8193},
-        {"no samples", block, true, 0},
-        {"a negative length", block, true, -5},
+        {"no samples", realtimeBlock, true, 0},
+        {"a negative length", realtimeBlock, true, -5},
     };
 
     for (const auto& c : cases)
@@ -114,7 +114,7 @@ TEST(EngineRealtime, BlocksTheEngineCannotRenderAreSilentUntimedAndUncounted)
     }
 
     KorvaneEngine engine;
-    EXPECT_EQ(engine.preparePlugin(48000.0, block, {}, {}), "no plug-in");
+    EXPECT_EQ(engine.preparePlugin(48000.0, realtimeBlock, {}, {}), "no plug-in");
 }
 
 TEST(EngineRealtime, TheRenderingThreadNeverAllocates)
@@ -132,16 +132,16 @@ TEST(EngineRealtime, TheRenderingThreadNeverAllocates)
     std::thread renderer(
         [&]
         {
-            juce::AudioBuffer<float> inputs(2, block);
+            juce::AudioBuffer<float> inputs(2, realtimeBlock);
             for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < block; ++i)
+                for (int i = 0; i < realtimeBlock; ++i)
                     inputs.setSample(c, i, 0.001f * (float)i);
             EngineOutputs outputs(2);
             const auto before = AllocationCounter::count();
             {
                 const AllocationCounter::Scope scope;
                 while (engine.callbackCount() < blocksToCount)
-                    outputs.render(engine, block, inputs.getArrayOfReadPointers(), 2);
+                    outputs.render(engine, realtimeBlock, inputs.getArrayOfReadPointers(), 2);
             }
             counted = AllocationCounter::count() - before;
             done = true;
@@ -165,7 +165,7 @@ TEST(EngineRealtime, TheRenderingThreadNeverAllocates)
         if (change % 50 == 0)
         {
             const auto& format = formats[(size_t)(change / 50) % 3];
-            EXPECT_EQ(engine.preparePlugin(48000.0, block, format, format), "");
+            EXPECT_EQ(engine.preparePlugin(48000.0, realtimeBlock, format, format), "");
         }
         std::vector<TimingSample> timings;
         engine.drainTimings(timings);
@@ -222,17 +222,17 @@ TEST(EngineRealtime, SilencedOutputsAreMeteredThenCleared)
 {
     KorvaneEngine engine;
     engine.setPlugin(scriptedStereo());
-    ASSERT_EQ(engine.preparePlugin(48000.0, block, {}, {}), "");
+    ASSERT_EQ(engine.preparePlugin(48000.0, realtimeBlock, {}, {}), "");
     engine.setSourceParams(generatorParams(SourceParams::square, 0.0f));
     engine.setRouting(makeRouting({{0}}, {{0}}));
     engine.setOutputGain(0.5f);
     engine.setOutputSilenced(true);
     EngineOutputs outputs(2);
-    outputs.render(engine, block);
-    EXPECT_EQ(outputs.buffer.getMagnitude(0, block), 0.0f);
+    outputs.render(engine, realtimeBlock);
+    EXPECT_EQ(outputs.buffer.getMagnitude(0, realtimeBlock), 0.0f);
     EXPECT_EQ(engine.takeMeterPeak(KorvaneEngine::deviceOutMeter, 0), 0.35f);
 
     engine.setOutputSilenced(false);
-    outputs.render(engine, block);
-    EXPECT_EQ(outputs.buffer.getMagnitude(0, block), 0.35f);
+    outputs.render(engine, realtimeBlock);
+    EXPECT_EQ(outputs.buffer.getMagnitude(0, realtimeBlock), 0.35f);
 }

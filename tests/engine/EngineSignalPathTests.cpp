@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int block = 256;
+constexpr int signalPathBlock = 256;
 
 // The generator's signal as the engine makes it right after a prepare.
 std::vector<float> generated(const SourceParams& params, int numSamples, double rate = 48000.0)
@@ -25,7 +25,7 @@ struct GainEngine
     GainEngine()
     {
         engine.setPlugin(sharedFixture(host, "Gain"));
-        EXPECT_EQ(engine.preparePlugin(48000.0, block, stereo, stereo), "");
+        EXPECT_EQ(engine.preparePlugin(48000.0, signalPathBlock, stereo, stereo), "");
         engine.setSourceParams(source);
     }
 
@@ -33,7 +33,7 @@ struct GainEngine
     KorvaneEngine engine;
     const juce::AudioChannelSet stereo = juce::AudioChannelSet::stereo();
     const SourceParams source = generatorParams(SourceParams::sawtooth, -6.0f, 440.0);
-    const std::vector<float> signal = generated(source, block);
+    const std::vector<float> signal = generated(source, signalPathBlock);
 };
 } // namespace
 
@@ -64,10 +64,10 @@ TEST(EngineSignalPath, GainFixtureHalvesExactlyWhatTheRoutingFeedsIt)
         gain.engine.setRouting(c.routing);
         EngineOutputs outputs(3); // the engine has 2 device outputs until a device says otherwise
         outputs.fill(9.0f);
-        outputs.render(gain.engine, block);
+        outputs.render(gain.engine, signalPathBlock);
 
         for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < block; ++i)
+            for (int i = 0; i < signalPathBlock; ++i)
                 ASSERT_EQ(outputs.sample(j, i), c.expected[j] * gain.signal[(size_t)i])
                     << "output " << j << " at " << i;
     }
@@ -83,9 +83,9 @@ TEST(EngineSignalPath, BypassPassesTheRoutedMutedInputUnchanged)
     std::vector<TimingSample> timings;
     gain.engine.drainTimings(timings);
 
-    outputs.render(gain.engine, block);
+    outputs.render(gain.engine, signalPathBlock);
 
-    for (int i = 0; i < block; ++i)
+    for (int i = 0; i < signalPathBlock; ++i)
     {
         ASSERT_EQ(outputs.sample(0, i), gain.signal[(size_t)i]);
         ASSERT_EQ(outputs.sample(1, i), 0.0f);
@@ -94,7 +94,7 @@ TEST(EngineSignalPath, BypassPassesTheRoutedMutedInputUnchanged)
     EXPECT_EQ(timings.size(), 1u) << "a bypassed block is still timed";
 
     gain.engine.setBypass(false);
-    outputs.render(gain.engine, block);
+    outputs.render(gain.engine, signalPathBlock);
     EXPECT_NE(outputs.sample(0, 10), 0.0f);
     EXPECT_NE(outputs.sample(0, 10), gain.signal[10]) << "the plug-in processes again";
 }
@@ -150,7 +150,7 @@ TEST(EngineSignalPath, MuteAndSoloActOnTheirOwnSideOnly)
         for (const auto& flag : c.flags)
             gain.engine.setMuteSolo(flag.isIn, flag.channel, flag.mute, flag.solo);
         EngineOutputs outputs(2);
-        outputs.render(gain.engine, block);
+        outputs.render(gain.engine, signalPathBlock);
 
         for (int k = 0; k < 2; ++k)
         {
@@ -160,7 +160,8 @@ TEST(EngineSignalPath, MuteAndSoloActOnTheirOwnSideOnly)
                 << "VST OUT " << k;
             EXPECT_EQ(gain.engine.takeMeterPeak(KorvaneEngine::deviceOutMeter, k) > 0.0f, c.device[k])
                 << "device " << k;
-            EXPECT_EQ(outputs.buffer.getMagnitude(k, 0, block) > 0.0f, c.device[k]) << "device " << k;
+            EXPECT_EQ(outputs.buffer.getMagnitude(k, 0, signalPathBlock) > 0.0f, c.device[k])
+                << "device " << k;
         }
     }
 }
@@ -184,7 +185,7 @@ TEST(EngineSignalPath, VstPortKIsTheKthSpeakerInThePluginsOrder)
             deviceOutputs.add("out " + juce::String(j + 1));
         FakeDevice device({}, deviceOutputs);
         engine.audioDeviceAboutToStart(&device);
-        ASSERT_EQ(engine.preparePlugin(48000.0, block, set, set), "");
+        ASSERT_EQ(engine.preparePlugin(48000.0, signalPathBlock, set, set), "");
 
         const auto ports = engine.getPorts();
         ASSERT_EQ(ports.numVstIn, n);
@@ -193,7 +194,7 @@ TEST(EngineSignalPath, VstPortKIsTheKthSpeakerInThePluginsOrder)
 
         // The signal goes into VST IN port `fed` only; VST OUT port k goes to device output k.
         const auto source = generatorParams(SourceParams::square, 0.0f, 100.0);
-        const auto signal = generated(source, block);
+        const auto signal = generated(source, signalPathBlock);
         engine.setSourceParams(source);
         for (int fed = 0; fed < n; ++fed)
         {
@@ -202,10 +203,11 @@ TEST(EngineSignalPath, VstPortKIsTheKthSpeakerInThePluginsOrder)
             for (int k = 0; k < n; ++k)
                 deviceOut[(size_t)k] = {k};
             engine.setRouting(makeRouting(vstIn, deviceOut));
-            ASSERT_EQ(engine.preparePlugin(48000.0, block, set, set), ""); // the generator starts afresh
+            ASSERT_EQ(engine.preparePlugin(48000.0, signalPathBlock, set, set),
+                      ""); // the generator starts afresh
 
             EngineOutputs outputs(n);
-            outputs.render(engine, block);
+            outputs.render(engine, signalPathBlock);
             for (int k = 0; k < n; ++k)
             {
                 const auto echo = (float)((k + 1) / 1000.0);

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double sourceRate = 48000.0;
 constexpr double twoPi = 6.283185307179586476925286766559;
 
 // Renders the generator in blocks of 256 from a reset, switching its settings by the sample index.
@@ -21,7 +21,7 @@ std::vector<float> generate(const std::function<SourceParams(int sample)>& param
     for (int start = 0; start < numSamples; start += 256)
     {
         const auto length = std::min(256, numSamples - start);
-        generator.render(buffer, 1, length, rate, paramsAt(start));
+        generator.render(buffer, 1, length, sourceRate, paramsAt(start));
         samples.insert(samples.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + length);
     }
     return samples;
@@ -42,7 +42,7 @@ double frequencyBetween(const std::vector<float>& samples, int from, int to)
                                 samples[(size_t)i - 1] / (samples[(size_t)i - 1] - samples[(size_t)i]));
     if (crossings.size() < 2)
         return 0.0;
-    return (double)(crossings.size() - 1) * rate / (crossings.back() - crossings.front());
+    return (double)(crossings.size() - 1) * sourceRate / (crossings.back() - crossings.front());
 }
 } // namespace
 
@@ -80,10 +80,13 @@ TEST(EngineSources, GeneratorSignalsAsTheTableSays)
         {"sweep: about 632 Hz after 2.5 s, back at 20 Hz after 5 s",
          [&]
          {
-             const auto samples = generate(generatorParams(SourceParams::sweep, 0.0f), (int)(5.3 * rate));
-             EXPECT_NEAR(frequencyBetween(samples, (int)(2.49 * rate), (int)(2.51 * rate)), 632.5, 10.0);
-             EXPECT_GT(frequencyBetween(samples, (int)(4.99 * rate), (int)(5.0 * rate)), 15000.0);
-             EXPECT_NEAR(frequencyBetween(samples, (int)(5.0 * rate), (int)(5.25 * rate)), 22.0, 3.0);
+             const auto samples =
+                 generate(generatorParams(SourceParams::sweep, 0.0f), (int)(5.3 * sourceRate));
+             EXPECT_NEAR(frequencyBetween(samples, (int)(2.49 * sourceRate), (int)(2.51 * sourceRate)), 632.5,
+                         10.0);
+             EXPECT_GT(frequencyBetween(samples, (int)(4.99 * sourceRate), (int)(5.0 * sourceRate)), 15000.0);
+             EXPECT_NEAR(frequencyBetween(samples, (int)(5.0 * sourceRate), (int)(5.25 * sourceRate)), 22.0,
+                         3.0);
          }},
         {"silence keeps the phase running: the sine goes on where its clock has got to",
          [&]
@@ -97,7 +100,8 @@ TEST(EngineSources, GeneratorSignalsAsTheTableSays)
                  },
                  2048);
              for (int i = 0; i < 2048; ++i)
-                 ASSERT_NEAR(samples[(size_t)i], i < 1024 ? 0.0 : std::sin(twoPi * 1000.0 * i / rate), 1.0e-5)
+                 ASSERT_NEAR(samples[(size_t)i], i < 1024 ? 0.0 : std::sin(twoPi * 1000.0 * i / sourceRate),
+                             1.0e-5)
                      << i;
          }},
         {"not playing is silent and keeps the impulse clock",
@@ -167,9 +171,9 @@ TEST(EngineSources, ImpulseCountsFromTheLastPrepare)
     engine.setRouting(makeRouting({{0}}, {{0}}));
     EngineOutputs outputs(2);
 
-    ASSERT_EQ(engine.preparePlugin(rate, 1000, stereo, stereo), "");
+    ASSERT_EQ(engine.preparePlugin(sourceRate, 1000, stereo, stereo), "");
     outputs.record(engine, 0, 30000, 1000);
-    ASSERT_EQ(engine.preparePlugin(rate, 1000, stereo, stereo), "");
+    ASSERT_EQ(engine.preparePlugin(sourceRate, 1000, stereo, stereo), "");
     const auto samples = outputs.record(engine, 0, 50000, 1000);
     for (size_t i = 0; i < samples.size(); ++i)
         ASSERT_EQ(samples[i], i % 48000 == 0 ? decibelsToGain(-20.0f) : 0.0f) << i;
@@ -186,7 +190,7 @@ TEST(EngineSources, DeviceInputFeedsOneSourcePortPerActiveInput)
     engine.setSourceParams(params);
 
     // No device yet: one port "In 1", fed by nothing.
-    ASSERT_EQ(engine.preparePlugin(rate, 256, {}, {}), "");
+    ASSERT_EQ(engine.preparePlugin(sourceRate, 256, {}, {}), "");
     auto ports = engine.getPorts();
     EXPECT_EQ(ports.numSources, 1);
     EXPECT_EQ(ports.sourceNames, juce::StringArray("In 1"));

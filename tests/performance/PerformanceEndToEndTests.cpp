@@ -14,7 +14,7 @@
 // "Measure the latency now", then find the result in the session log and on the screen.
 namespace
 {
-constexpr int windowWidth = 1280, windowHeight = 880;
+constexpr int graphWindowWidth = 1280, graphWindowHeight = 880;
 const juce::String expectedLabel =
     "measured 1000 samples (20.83 ms) at the first -20 dB point, peak at 1000   |   "
     "reported 1000   |   impulse 0.5 on every input channel, 4352 samples observed";
@@ -52,7 +52,7 @@ struct PageLayout
 {
     PageLayout()
     {
-        page.setSize(windowWidth, windowHeight);
+        page.setSize(graphWindowWidth, graphWindowHeight);
         auto& tabs = page.getTabs();
         performanceTab = page.getLocalArea(&tabs, tabs.getTabbedButtonBar().getTabButton(3)->getBounds());
         tabs.setCurrentTabIndex(3);
@@ -100,8 +100,8 @@ TEST(PerformanceEndToEnd, ClickingMeasureTheLatencyNowOnTheDelayFixture)
     AppProcess app(juce::StringArray{FixtureHost::bundle("Delay").getFullPathName()});
     ASSERT_TRUE(app.waitForWindow("Korvane"));
     const auto window = app.geometry();
-    ASSERT_EQ(window.width, windowWidth);
-    ASSERT_EQ(window.height, windowHeight);
+    ASSERT_EQ(window.width, graphWindowWidth);
+    ASSERT_EQ(window.height, graphWindowHeight);
 
     // The analysis is written into the log when it has finished.
     juce::File log;

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 ResponseResult measure(FixtureHost& host, const juce::String& name, double rate = 48000.0)
 {
@@ -39,7 +38,8 @@ void forBand(const LinearResponse& linear, double lowHz, double highHz, Check ch
 // prototype's tan(pi f / rate) / tan(pi f0 / rate).
 double lowPassDb(double hz, double rate)
 {
-    const double w = std::tan(pi * hz / rate) / std::tan(pi * FixtureShapes::lowPassHz / rate);
+    const double w = std::tan(juce::MathConstants<double>::pi * hz / rate) /
+                     std::tan(juce::MathConstants<double>::pi * FixtureShapes::lowPassHz / rate);
     const double q = FixtureShapes::lowPassQ;
     return -10.0 * std::log10((1.0 - w * w) * (1.0 - w * w) + (w / q) * (w / q));
 }
@@ -52,7 +52,7 @@ double tanhThdDb(double amplitude)
 
     for (int m = 0; m < points; ++m)
     {
-        const double theta = 2.0 * pi * m / points;
+        const double theta = 2.0 * juce::MathConstants<double>::pi * m / points;
         const double y = std::tanh(FixtureShapes::drive * amplitude * std::sin(theta));
 
         for (int k = 1; k <= 9; ++k)

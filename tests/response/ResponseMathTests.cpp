@@ -11,8 +11,7 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-constexpr double rate = 48000.0;
+constexpr double mathRate = 48000.0;
 
 // The sweep's answer from a system that scales and delays, computed exactly.
 std::vector<double> answerOf(const std::vector<double>& sweep, double gain, int delay, long length)
@@ -32,7 +31,7 @@ TEST(ResponseMath, RealFftPutsACosineInItsBinAndComesBack)
     std::vector<double> cosine(1024);
 
     for (size_t n = 0; n < cosine.size(); ++n)
-        cosine[n] = 0.5 * std::cos(2.0 * pi * 37.0 * (double)n / 1024.0);
+        cosine[n] = 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * 37.0 * (double)n / 1024.0);
 
     const auto bins = fft.forward(cosine);
     ASSERT_EQ(bins.size(), 513u);
@@ -61,7 +60,7 @@ TEST(ResponseMath, SweepRecoversGainDelayAndPolarity)
         double phaseDegrees;
     };
 
-    const auto settings = TestSignals::sweepFor(rate);
+    const auto settings = TestSignals::sweepFor(mathRate);
     const auto sweep = TestSignals::makeSweep(settings);
     const int tail = 24000;
     const long length = (long)sweep.size() + tail;
@@ -73,7 +72,7 @@ TEST(ResponseMath, SweepRecoversGainDelayAndPolarity)
     {
         SCOPED_TRACE("gain " + std::to_string(c.gain) + " delay " + std::to_string(c.delay));
         const auto impulse = deconvolver.impulseResponse(answerOf(sweep, c.gain, c.delay, length));
-        const auto analysis = analyseImpulse(impulse, rate, c.reportedLatency, tail, frequencies);
+        const auto analysis = analyseImpulse(impulse, mathRate, c.reportedLatency, tail, frequencies);
 
         EXPECT_EQ(analysis.latencySamples, c.delay);
         EXPECT_EQ(analysis.latencyAsReported, c.reportedLatency == c.delay);
@@ -110,10 +109,10 @@ TEST(ResponseMath, HarmonicsAndThdOfAKnownSignal)
 
         for (int n = 0; n < length; ++n)
         {
-            const double t = 2.0 * pi * 1000.0 * n / (double)sampleRate;
-            samples[(size_t)n] = 0.01 + 0.5 * std::sin(t) + 0.005 * std::sin(3.0 * t + 0.3) +
-                                 0.0005 * std::cos(2.0 * t) +
-                                 0.001 * std::sin(2.0 * pi * 12340.0 * n / (double)sampleRate);
+            const double t = 2.0 * juce::MathConstants<double>::pi * 1000.0 * n / (double)sampleRate;
+            samples[(size_t)n] =
+                0.01 + 0.5 * std::sin(t) + 0.005 * std::sin(3.0 * t + 0.3) + 0.0005 * std::cos(2.0 * t) +
+                0.001 * std::sin(2.0 * juce::MathConstants<double>::pi * 12340.0 * n / (double)sampleRate);
         }
 
         const auto reading = analyseHarmonics(samples, 1000, sampleRate);
@@ -141,9 +140,10 @@ TEST(ResponseMath, StepTimingFindsNinetyPercentOfTheWay)
     std::vector<double> levels((size_t)end, -30.0);
 
     for (long i = step; i < end; ++i)
-        levels[(size_t)i] = -17.5 + 7.5 * std::exp(-std::log(10.0) * (double)(i - step) / (seconds * rate));
+        levels[(size_t)i] =
+            -17.5 + 7.5 * std::exp(-std::log(10.0) * (double)(i - step) / (seconds * mathRate));
 
-    const auto timing = LevelTracking::stepTiming(levels, step, end, rate);
+    const auto timing = LevelTracking::stepTiming(levels, step, end, mathRate);
     EXPECT_TRUE(timing.changes);
     EXPECT_TRUE(timing.settled);
     EXPECT_NEAR(timing.seconds, seconds, 1.0e-4);
@@ -151,11 +151,11 @@ TEST(ResponseMath, StepTimingFindsNinetyPercentOfTheWay)
     EXPECT_NEAR(timing.toDb, -17.5, 1.0e-6);
 
     std::fill(levels.begin() + step, levels.end(), -10.2);
-    EXPECT_FALSE(LevelTracking::stepTiming(levels, step, end, rate).changes);
+    EXPECT_FALSE(LevelTracking::stepTiming(levels, step, end, mathRate).changes);
 
     // A filter's ringing: 3 dB over for 1 ms, then steady, is no gain change.
     std::fill(levels.begin() + step, levels.begin() + step + 48, -7.0);
-    const auto ringing = LevelTracking::stepTiming(levels, step, end, rate);
+    const auto ringing = LevelTracking::stepTiming(levels, step, end, mathRate);
     EXPECT_FALSE(ringing.changes);
     EXPECT_NEAR(ringing.seconds, 0.001, 1.0e-4);
 }

@@ -76,7 +76,7 @@ std::unique_ptr<juce::KnownPluginList> readCache()
     return list;
 }
 
-juce::PluginDescription describe(const juce::String& name, const juce::String& format, int id)
+juce::PluginDescription describePlugin(const juce::String& name, const juce::String& format, int id)
 {
     juce::PluginDescription description;
     description.name = name;
@@ -243,9 +243,9 @@ TEST_F(ListPanelTest, RescanKeepsUnchangedEntriesAndAddsNewOnes)
 TEST_F(ListPanelTest, ShowsTheVst3EntriesOfTheCacheSortedByNameIgnoringCase)
 {
     juce::KnownPluginList cached;
-    cached.addType(describe("beta", "VST3", 1));
-    cached.addType(describe("Gamma", "AudioUnit", 2));
-    cached.addType(describe("Alpha", "VST3", 3));
+    cached.addType(describePlugin("beta", "VST3", 1));
+    cached.addType(describePlugin("Gamma", "AudioUnit", 2));
+    cached.addType(describePlugin("Alpha", "VST3", 3));
     ASSERT_EQ(PluginListCache::write(cached, PluginListCache::file()), "");
 
     auto page = makeOwnFolderPage();
@@ -413,7 +413,7 @@ juce::String truncatedCache()
     juce::KnownPluginList list;
 
     for (int i = 1; i <= 3; ++i)
-        list.addType(describe("Plug-in " + juce::String(i), "VST3", i));
+        list.addType(describePlugin("Plug-in " + juce::String(i), "VST3", i));
 
     const auto xml = list.createXml()->toString();
     return xml.substring(0, xml.length() / 2);

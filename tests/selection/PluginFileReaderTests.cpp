@@ -2,13 +2,13 @@
 #include "selection/PluginFileReader.h"
 #include "support/StandInChild.h"
 #include "support/TemporaryHome.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 const juce::File fixtures{KORVANE_FIXTURE_DIR};
-const juce::File crashFixtures{KORVANE_CRASH_FIXTURE_DIR};
 
 struct ReadingCase
 {

@@ -3,6 +3,7 @@
 #include "support/MessageLoop.h"
 #include "support/PrivateDisplay.h"
 #include "support/TemporaryHome.h"
+#include "support/TestFolders.h"
 #include "support/UserInput.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 // every prepare takes 300 ms.
 namespace
 {
-const juce::File artefacts{KORVANE_ARTEFACT_DIR};
 
 // The session log the program started for the SlowPrepare fixture since `startedAt`.
 juce::File newestSlowPrepareLog(juce::Time startedAt)
