@@ -27,10 +27,9 @@ void restore(const char* name, const std::optional<std::string>& value)
         unsetenv(name);
 }
 
-// Runs a program with its output discarded and returns its exit code (-1 when it could not run).
-// Starts the program with its output and input on /dev/null; -1 when it cannot be started. A program that
-// dies with the test (the server) gets SIGTERM when the test process ends, however it ends.
-pid_t startQuietly(std::vector<std::string> arguments, bool diesWithTest)
+// Starts the program with its output and input on /dev/null; -1 when it cannot be started. It gets SIGTERM
+// when the test process ends, however it ends.
+pid_t startDyingWithTest(std::vector<std::string> arguments)
 {
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -40,8 +39,7 @@ pid_t startQuietly(std::vector<std::string> arguments, bool diesWithTest)
     const pid_t child = fork();
     if (child == 0)
     {
-        if (diesWithTest)
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         const int devNull = open("/dev/null", O_RDWR);
         dup2(devNull, STDIN_FILENO);
         dup2(devNull, STDOUT_FILENO);
@@ -50,18 +48,6 @@ pid_t startQuietly(std::vector<std::string> arguments, bool diesWithTest)
         _exit(127);
     }
     return child;
-}
-
-int runQuietly(std::vector<std::string> arguments)
-{
-    const pid_t child = startQuietly(std::move(arguments), false);
-    if (child < 0)
-        return -1;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 juce::String uniqueName()
@@ -90,7 +76,7 @@ JackServer::JackServer(int sampleRate, int period, int startTimeoutMs) : serverN
                                        "-p",
                                        std::to_string(period)};
     // The server dies with the test and keeps its chatter off the test runner's pipes.
-    const pid_t child = startQuietly(std::move(arguments), true);
+    const pid_t child = startDyingWithTest(std::move(arguments));
     if (child < 0)
     {
         failure = "fork failed";
@@ -109,14 +95,14 @@ JackServer::JackServer(int sampleRate, int period, int startTimeoutMs) : serverN
                       juce::String(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
             return;
         }
-        if (acceptsClients())
+        if (offersItsDevice())
         {
             accepting = true;
             return;
         }
         juce::Thread::sleep(50);
     }
-    failure = "jackd did not accept clients within " + juce::String(startTimeoutMs) + " ms";
+    failure = "jackd did not offer its ports within " + juce::String(startTimeoutMs) + " ms";
     stop();
 }
 
@@ -126,10 +112,16 @@ JackServer::~JackServer()
     restoreEnvironment();
 }
 
-bool JackServer::acceptsClients() const
+bool JackServer::offersItsDevice() const
 {
-    // jack_lsp fails when it cannot connect; JACK_NO_START_SERVER keeps it from starting a server itself.
-    return runQuietly({"jack_lsp", "-s", serverName.toStdString()}) == 0;
+    // jackd accepts clients before its back end has registered the system ports; a program that looks for a
+    // device in that moment finds none. jack_lsp fails while it cannot connect (JACK_NO_START_SERVER keeps it
+    // from starting a server itself).
+    juce::ChildProcess lsp;
+    if (!lsp.start(juce::StringArray{"jack_lsp", "-s", serverName}, juce::ChildProcess::wantStdOut))
+        return false;
+    const auto ports = lsp.readAllProcessOutput();
+    return lsp.getExitCode() == 0 && ports.contains("system:capture_") && ports.contains("system:playback_");
 }
 
 void JackServer::stop()

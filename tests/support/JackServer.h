@@ -5,10 +5,11 @@
 #include <string>
 
 /** A private JACK server on the dummy back end for one test: starts `jackd -n NAME --no-realtime -d dummy -r
-   RATE -p PERIOD` under a name of its own, waits until it accepts clients, and points JACK_DEFAULT_SERVER at
-   it for this process and its children (JACK_NO_START_SERVER too, so that no client starts a server of its
-   own). The destructor stops the server (SIGTERM, then SIGKILL after 5 s), reaps it and restores both
-   variables. The server also dies with the test process. Message thread (or the test's main thread).
+   RATE -p PERIOD` under a name of its own, waits until it accepts clients and lists its own (system) ports,
+   and points JACK_DEFAULT_SERVER at it for this process and its children (JACK_NO_START_SERVER too, so that
+   no client starts a server of its own). The destructor stops the server (SIGTERM, then SIGKILL after 5 s),
+   reaps it and restores both variables. The server also dies with the test process. Message thread (or the
+   test's main thread).
 
         JackServer jack;                   // 48000 Hz, 256 samples
         ASSERT_TRUE(jack.isRunning()) << jack.error();
@@ -23,7 +24,7 @@ public:
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
 
-    /** True once the server accepted a client and until stop(). */
+    /** True once the server offered its ports to a client and until stop(). */
     bool isRunning() const { return pid > 0 && accepting; }
     /** Why the server is not running ("" when it is). */
     const juce::String& error() const { return failure; }
@@ -33,7 +34,7 @@ public:
     void stop();
 
 private:
-    bool acceptsClients() const;
+    bool offersItsDevice() const;
     void restoreEnvironment();
 
     juce::String serverName;
