@@ -1,6 +1,7 @@
 #include "look/AppSettings.h"
 #include "support/AppProcess.h"
 #include "support/PrivateDisplay.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryHome.h"
 #include "support/TestFolders.h"
 #include "support/UserInput.h"
@@ -77,7 +78,7 @@ TEST(ApplicationEndToEnd, QuittingWithAPluginOpenClosesTheLogAndLeavesInstancesA
 {
     TemporaryHome home;
     const auto record = home.folder().getChildFile("lifecycle.txt");
-    setenv("KORVANE_FIXTURE_LOG", record.getFullPathName().toRawUTF8(), 1);
+    const ScopedEnvironment environment("KORVANE_FIXTURE_LOG", record.getFullPathName());
     const auto logs = juce::File(KORVANE_APP_PATH).getParentDirectory().getChildFile("Log");
     const auto startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
 
@@ -98,7 +99,6 @@ TEST(ApplicationEndToEnd, QuittingWithAPluginOpenClosesTheLogAndLeavesInstancesA
         juce::Thread::sleep(100);
     juce::Thread::sleep(500);
     EXPECT_EQ(app.close(), 0);
-    unsetenv("KORVANE_FIXTURE_LOG");
 
     EXPECT_TRUE(programRecord().contains(" Gain 1 created"));
     EXPECT_FALSE(programRecord().contains(" Gain 1 destroyed"))

@@ -1,10 +1,10 @@
 #include "support/AppProcess.h"
 #include "support/MessageLoop.h"
 #include "support/PrivateDisplay.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryHome.h"
 #include "support/UserInput.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 // `Korvane PATH` with a file that holds several plug-ins, as a user starts it: the choice menu appears over
@@ -29,7 +29,7 @@ TEST(CommandLineFileEndToEnd, FileWithSeveralPluginsOffersTheMenuAndOpensTheChos
     PrivateDisplay display;
     ASSERT_TRUE(display.isRunning());
     const auto record = home.folder().getChildFile("lifecycle.txt");
-    setenv("KORVANE_FIXTURE_LOG", record.getFullPathName().toRawUTF8(), 1);
+    const ScopedEnvironment environment("KORVANE_FIXTURE_LOG", record.getFullPathName());
 
     AppProcess app(juce::StringArray{
         juce::File(KORVANE_FIXTURE_DIR).getChildFile("FixtureTwins.vst3").getFullPathName()});
@@ -68,6 +68,5 @@ TEST(CommandLineFileEndToEnd, FileWithSeveralPluginsOffersTheMenuAndOpensTheChos
         app.screenshot(juce::File(KORVANE_ARTEFACT_DIR).getChildFile("command-line-twin-b-session.png")));
 
     EXPECT_EQ(app.close(), 0);
-    unsetenv("KORVANE_FIXTURE_LOG");
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "automation/AutomationRun.h"
 #include "support/JackServer.h"
 #include "support/LogLines.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,7 @@ TEST(AutomationAudioTest, DriverChoiceWithAndWithoutAServer)
     for (const auto& c : cases)
     {
         std::optional<JackServer> jack;
+        ScopedEnvironment noServer;
         if (c.server)
         {
             jack.emplace(44100, 512);
@@ -111,16 +113,11 @@ TEST(AutomationAudioTest, DriverChoiceWithAndWithoutAServer)
         else
         {
             // A server name nobody runs, so that no server of this machine answers.
-            setenv("JACK_DEFAULT_SERVER", ("korvane_none_" + juce::Uuid().toDashedString()).toRawUTF8(), 1);
-            setenv("JACK_NO_START_SERVER", "1", 1);
+            noServer.set("JACK_DEFAULT_SERVER", "korvane_none_" + juce::Uuid().toDashedString());
+            noServer.set("JACK_NO_START_SERVER", "1");
         }
 
         AutomationRun run({"--auto", AutomationRun::fixture("Gain"), "--seconds", "1", "--driver", c.driver});
-        if (!c.server)
-        {
-            unsetenv("JACK_DEFAULT_SERVER");
-            unsetenv("JACK_NO_START_SERVER");
-        }
         ASSERT_EQ(run.exitCode(), 0) << c.name << run.errorText();
 
         const auto lines = run.reportLines();

@@ -1,6 +1,7 @@
 #include "analysis/ExactlyEqual.h"
 #include "automation/AutomationRun.h"
 #include "support/LogLines.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestFolders.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -269,13 +270,13 @@ TEST(AutomationEndToEnd, FailuresEndWithTheirExitCodeAndLine)
     };
     for (const auto& c : cases)
     {
+        ScopedEnvironment limit;
         if (c.limit != nullptr)
-            setenv("KORVANE_TEST_ANALYSIS_LIMIT", c.limit, 1);
+            limit.set("KORVANE_TEST_ANALYSIS_LIMIT", c.limit);
         // An earlier report stays: failure lines are appended.
         AutomationRun run(
             c.arguments, [](const juce::File& out)
             { out.createDirectory(), out.getChildFile("report.txt").replaceWithText("earlier\r\n"); });
-        unsetenv("KORVANE_TEST_ANALYSIS_LIMIT");
 
         EXPECT_EQ(run.exitCode(), c.exitCode) << c.name;
         const auto lines = run.reportLines();

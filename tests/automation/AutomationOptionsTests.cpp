@@ -1,8 +1,7 @@
 #include "automation/AutomationOptions.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace
 {
@@ -88,11 +87,13 @@ TEST(AutomationOptions, AnalysisLimitComesFromTheTestVariableOnly)
         {nullptr, 180.0}, {"0.5", 0.5}, {"0", 180.0}, {"-3", 180.0}, {"soon", 180.0}};
     for (const auto& [value, limit] : cases)
     {
+        ScopedEnvironment environment;
         if (value != nullptr)
-            setenv("KORVANE_TEST_ANALYSIS_LIMIT", value, 1);
+            environment.set("KORVANE_TEST_ANALYSIS_LIMIT", value);
+        else
+            environment.clear("KORVANE_TEST_ANALYSIS_LIMIT");
         EXPECT_DOUBLE_EQ(analysisLimitSecondsFromEnvironment(), limit)
             << (value != nullptr ? value : "unset");
-        unsetenv("KORVANE_TEST_ANALYSIS_LIMIT");
     }
 }
 

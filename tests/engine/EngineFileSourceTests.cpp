@@ -13,15 +13,14 @@ namespace
 constexpr double engineRate = 48000.0;
 constexpr int fileBlock = 256;
 
-// A folder of its own for one test's files, removed with it.
+// A folder of its own for one test's files, removed with it; a random name, for suites run side by side.
 struct TestFolder
 {
     TestFolder() { folder.createDirectory(); }
     ~TestFolder() { folder.deleteRecursively(); }
     juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
 
-    const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                  .getNonexistentChildFile("korvane-files", "");
+    const juce::File folder = juce::File::createTempFile("files");
 };
 
 // Channel c carries a 1 kHz sine of amplitude 0.5 / 2^c.

@@ -1,9 +1,9 @@
 #include "platform/ChildProgram.h"
 #include "support/AppProcess.h"
 #include "support/PrivateDisplay.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryHome.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 // The Debian package as a user gets it: built from this build by CPack, checked by lintian and
@@ -112,8 +112,8 @@ TEST(InstalledPackage, BuildsCleanlyAndRunsFromAReadOnlyRoot)
 
     // An automation run of the Gain fixture, in Japanese, with no JACK server of that name anywhere.
     const auto dataHome = home.folder().getChildFile("data");
-    setenv("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8(), 1);
-    setenv("JACK_DEFAULT_SERVER", ("korvane-none-" + juce::String(getpid())).toRawUTF8(), 1);
+    ScopedEnvironment environment("XDG_DATA_HOME", dataHome.getFullPathName());
+    environment.set("JACK_DEFAULT_SERVER", "korvane-none-" + juce::String(getpid()));
     PrivateDisplay display;
     ASSERT_TRUE(display.isRunning());
     const auto out = home.folder().getChildFile("out");
@@ -125,7 +125,6 @@ TEST(InstalledPackage, BuildsCleanlyAndRunsFromAReadOnlyRoot)
                        errors, program);
         exitCode = app.waitForExitCode(240000);
     }
-    unsetenv("JACK_DEFAULT_SERVER");
     const auto errorText = errors.loadFileAsString();
     EXPECT_EQ(exitCode, 0) << errorText;
     EXPECT_EQ(
@@ -146,7 +145,6 @@ TEST(InstalledPackage, BuildsCleanlyAndRunsFromAReadOnlyRoot)
     EXPECT_FALSE(dataHome.getChildFile("Korvane/Language/ja.csv").exists());
     EXPECT_EQ(treeOf(root), before);
 
-    unsetenv("XDG_DATA_HOME");
     run({"chmod", "-R", "u+w", root.getFullPathName()});
 }
 } // namespace

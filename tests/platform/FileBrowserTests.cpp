@@ -1,36 +1,27 @@
 #include "platform/FileBrowser.h"
+#include "support/ScopedEnvironment.h"
 #include "support/StandInChild.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
-#include <string>
 
 namespace
 {
 /** Puts a folder in front of PATH for the scope's life. */
-struct FolderFirstOnPath
+class FolderFirstOnPath
 {
+public:
     explicit FolderFirstOnPath(const juce::File& folder)
     {
-        const char* path = std::getenv("PATH");
-        if (path != nullptr)
-            previous = path;
         const auto separator = juce::File::getSeparatorChar() == '\\' ? ";" : ":";
-        setenv("PATH",
-               (folder.getFullPathName() + separator + juce::String(previous.value_or(""))).toRawUTF8(), 1);
+        const char* path = std::getenv("PATH");
+        environment.set("PATH",
+                        folder.getFullPathName() + separator + juce::String(path != nullptr ? path : ""));
     }
 
-    ~FolderFirstOnPath()
-    {
-        if (previous)
-            setenv("PATH", previous->c_str(), 1);
-        else
-            unsetenv("PATH");
-    }
-
-    std::optional<std::string> previous;
+private:
+    ScopedEnvironment environment;
 };
 
 TEST(PlatformFileBrowser, StartsAProgramOnPathWithEachArgumentUnchangedAndNoShell)

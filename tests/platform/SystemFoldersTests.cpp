@@ -1,8 +1,8 @@
 #include "platform/SystemFolders.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
-#include <optional>
 #include <unistd.h>
 
 namespace
@@ -88,9 +88,7 @@ TEST(PlatformSystemFolders, LogAndLanguageFoldersSitNextToAWritableExecutable)
 
 TEST(PlatformSystemFolders, UserDataFolderFollowsXdgDataHomeWhenItIsAbsolute)
 {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::optional<std::string> restore =
-        saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+    ScopedEnvironment environment;
     const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
 
     const std::pair<const char*, juce::File> cases[] = {
@@ -102,16 +100,11 @@ TEST(PlatformSystemFolders, UserDataFolderFollowsXdgDataHomeWhenItIsAbsolute)
     for (const auto& [value, expected] : cases)
     {
         if (value != nullptr)
-            setenv("XDG_DATA_HOME", value, 1);
+            environment.set("XDG_DATA_HOME", value);
         else
-            unsetenv("XDG_DATA_HOME");
+            environment.clear("XDG_DATA_HOME");
         EXPECT_EQ(userDataFolder(), expected) << (value != nullptr ? value : "(unset)");
     }
-
-    if (restore)
-        setenv("XDG_DATA_HOME", restore->c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
 }
 
 TEST(PlatformSystemFolders, StandardVst3FoldersInSearchOrder)

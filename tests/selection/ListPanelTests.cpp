@@ -5,13 +5,11 @@
 #include "selection/PluginListCache.h"
 #include "selection/PluginListRow.h"
 #include "support/MessageLoop.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryHome.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <optional>
 
 // Readable failure messages.
 namespace juce
@@ -95,28 +93,12 @@ public:
     {
         const auto folder = home.getChildFile("tmp");
         folder.createDirectory();
-        for (const char* name : names)
-        {
-            const char* value = std::getenv(name);
-            saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-            setenv(name, folder.getFullPathName().toRawUTF8(), 1);
-        }
-    }
-
-    ~TemporaryFolderInside()
-    {
-        for (const auto& [name, value] : saved)
-        {
-            if (value)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
+        for (const char* name : {"TMPDIR", "TMP", "TEMP"})
+            environment.set(name, folder.getFullPathName());
     }
 
 private:
-    static constexpr const char* names[] = {"TMPDIR", "TMP", "TEMP"};
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    ScopedEnvironment environment;
 };
 } // namespace
 

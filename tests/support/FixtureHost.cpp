@@ -4,8 +4,6 @@
 
 #include "FixtureLog.h"
 
-#include <cstdlib>
-
 namespace
 {
 FixtureEvent parseEvent(const juce::String& line)
@@ -36,19 +34,11 @@ FixtureHost::FixtureHost() : record(juce::File::createTempFile("fixture-record")
 {
     formatManager.addFormat(new juce::VST3PluginFormat());
 
-    if (const char* previous = std::getenv(FixtureLog::environmentVariable))
-        previousRecordVariable = previous;
-
-    setenv(FixtureLog::environmentVariable, record.getFullPathName().toRawUTF8(), 1);
+    environment.set(FixtureLog::environmentVariable, record.getFullPathName());
 }
 
 FixtureHost::~FixtureHost()
 {
-    if (previousRecordVariable)
-        setenv(FixtureLog::environmentVariable, previousRecordVariable->c_str(), 1);
-    else
-        unsetenv(FixtureLog::environmentVariable);
-
     record.deleteFile();
 }
 

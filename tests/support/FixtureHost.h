@@ -1,9 +1,9 @@
 #pragma once
+#include "support/ScopedEnvironment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
 /** One line of the fixture plug-ins' lifecycle record (the format is described in fixtures/FixtureLog.h,
@@ -60,5 +60,5 @@ public:
 private:
     juce::AudioPluginFormatManager formatManager;
     juce::File record;
-    std::optional<std::string> previousRecordVariable;
+    ScopedEnvironment environment;
 };

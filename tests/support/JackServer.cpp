@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -12,21 +11,6 @@
 
 namespace
 {
-std::optional<std::string> variable(const char* name)
-{
-    if (const char* value = std::getenv(name))
-        return std::string(value);
-    return std::nullopt;
-}
-
-void restore(const char* name, const std::optional<std::string>& value)
-{
-    if (value)
-        setenv(name, value->c_str(), 1);
-    else
-        unsetenv(name);
-}
-
 // Starts the program with its output and input on /dev/null; -1 when it cannot be started. It gets SIGTERM
 // when the test process ends, however it ends.
 pid_t startDyingWithTest(std::vector<std::string> arguments)
@@ -60,10 +44,8 @@ juce::String uniqueName()
 
 JackServer::JackServer(int sampleRate, int period, int startTimeoutMs) : serverName(uniqueName())
 {
-    previousServer = variable("JACK_DEFAULT_SERVER");
-    previousNoStart = variable("JACK_NO_START_SERVER");
-    setenv("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
-    setenv("JACK_NO_START_SERVER", "1", 1);
+    environment.set("JACK_DEFAULT_SERVER", serverName);
+    environment.set("JACK_NO_START_SERVER", "1");
 
     std::vector<std::string> arguments{"jackd",
                                        "-n",
@@ -109,7 +91,6 @@ JackServer::JackServer(int sampleRate, int period, int startTimeoutMs) : serverN
 JackServer::~JackServer()
 {
     stop();
-    restoreEnvironment();
 }
 
 bool JackServer::offersItsDevice() const
@@ -147,10 +128,4 @@ void JackServer::stop()
         juce::Thread::sleep(10);
     }
     pid = -1;
-}
-
-void JackServer::restoreEnvironment()
-{
-    restore("JACK_DEFAULT_SERVER", previousServer);
-    restore("JACK_NO_START_SERVER", previousNoStart);
 }

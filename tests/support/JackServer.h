@@ -1,8 +1,7 @@
 #pragma once
-#include <juce_core/juce_core.h>
+#include "support/ScopedEnvironment.h"
 
-#include <optional>
-#include <string>
+#include <juce_core/juce_core.h>
 
 /** A private JACK server on the dummy back end for one test: starts `jackd -n NAME --no-realtime -d dummy -r
    RATE -p PERIOD` under a name of its own, waits until it accepts clients and lists its own (system) ports,
@@ -35,11 +34,10 @@ public:
 
 private:
     bool offersItsDevice() const;
-    void restoreEnvironment();
 
     juce::String serverName;
     juce::String failure;
     int pid = -1;
     bool accepting = false;
-    std::optional<std::string> previousServer, previousNoStart;
+    ScopedEnvironment environment;
 };

@@ -87,9 +87,7 @@ PrivateDisplay::PrivateDisplay()
     }
 
     displayName = ":" + number;
-    if (const char* old = std::getenv("DISPLAY"))
-        savedDisplay = old;
-    setenv("DISPLAY", displayName.toRawUTF8(), 1);
+    environment.set("DISPLAY", displayName);
     createWindowManagerAtoms(displayName);
 }
 
@@ -97,10 +95,6 @@ PrivateDisplay::~PrivateDisplay()
 {
     if (serverPid <= 0)
         return;
-    if (savedDisplay)
-        setenv("DISPLAY", savedDisplay->c_str(), 1);
-    else
-        unsetenv("DISPLAY");
     kill(serverPid, SIGTERM);
     for (int i = 0; i < 100; ++i)
     {

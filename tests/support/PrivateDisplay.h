@@ -1,8 +1,7 @@
 #pragma once
-#include <juce_core/juce_core.h>
+#include "support/ScopedEnvironment.h"
 
-#include <optional>
-#include <string>
+#include <juce_core/juce_core.h>
 
 /** A virtual X display of the test's own (Xvfb, 1920 x 1080 x 24) for the life of a test. DISPLAY points at
    it while it exists, so programs started by the test (AppProcess) and UserInput use it, and a test that
@@ -23,7 +22,7 @@ public:
 private:
     int serverPid = -1;
     juce::String displayName;
-    std::optional<std::string> savedDisplay;
+    ScopedEnvironment environment;
 
     JUCE_DECLARE_NON_COPYABLE(PrivateDisplay)
 };

@@ -1,12 +1,5 @@
 #include "support/StandInChild.h"
 
-#include <cstdlib>
-
-namespace
-{
-constexpr const char* stepsVariable = "KORVANE_STAND_IN_STEPS";
-}
-
 StandInChild::StandInChild(const Steps& steps)
 {
     // Each field percent-encoded, so that spaces, line ends and backslashes reach the child as they are.
@@ -18,12 +11,7 @@ StandInChild::StandInChild(const Steps& steps)
             fields.add(juce::URL::addEscapeChars(field, true));
         lines.add(fields.joinIntoString(" "));
     }
-    setenv(stepsVariable, lines.joinIntoString("\n").toRawUTF8(), 1);
-}
-
-StandInChild::~StandInChild()
-{
-    unsetenv(stepsVariable);
+    environment.set("KORVANE_STAND_IN_STEPS", lines.joinIntoString("\n"));
 }
 
 juce::File StandInChild::program()

@@ -1,4 +1,6 @@
 #pragma once
+#include "support/ScopedEnvironment.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -16,10 +18,12 @@ public:
     using Steps = std::vector<juce::StringArray>;
 
     explicit StandInChild(const Steps& steps);
-    ~StandInChild();
 
     /** The executable. */
     static juce::File program();
+
+private:
+    ScopedEnvironment environment;
 
     JUCE_DECLARE_NON_COPYABLE(StandInChild)
 };

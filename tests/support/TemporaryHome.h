@@ -1,9 +1,7 @@
 #pragma once
-#include <juce_core/juce_core.h>
+#include "support/ScopedEnvironment.h"
 
-#include <optional>
-#include <string>
-#include <vector>
+#include <juce_core/juce_core.h>
 
 /** Points HOME (and the XDG folders below it; on Windows USERPROFILE, APPDATA and LOCALAPPDATA) at a fresh
     temporary folder for the life of a test, so that the settings, ~/.vst3 and ~/.local/share are the test's
@@ -25,5 +23,5 @@ public:
 
 private:
     juce::File home;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    ScopedEnvironment environment;
 };
