@@ -6,6 +6,7 @@
 #include "automation/ReportJson.h"
 #include "automation/ReportText.h"
 #include "automation/SessionControls.h"
+#include "automation/WindowPicture.h"
 #include "platform/ExitCodes.h"
 #include "selection/PluginFileReader.h"
 #include "session/SessionComponent.h"
@@ -348,7 +349,7 @@ void Automation::screenshot(const juce::String& name)
     if (!options.screenshotsWanted)
         return;
 
-    const auto image = window.content->createComponentSnapshot(window.content->getLocalBounds(), true, 1.0f);
+    const auto image = windowPicture(*window.content);
     juce::FileOutputStream stream(options.outFolder.getChildFile(options.tag + name + ".png"), 16384);
     if (!stream.openedOk())
         return;
