@@ -1,6 +1,7 @@
 #include "response/ImpulseAnalysis.h"
 
 #include "response/RealFft.h"
+#include "response/TestSignals.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,11 +20,6 @@ double at(const std::vector<double>& circular, long index)
 {
     const long size = (long)circular.size();
     return circular[(size_t)(((index % size) + size) % size)];
-}
-
-double edge(long position, long length)
-{
-    return 0.5 - 0.5 * std::cos(juce::MathConstants<double>::pi * (position + 0.5) / length);
 }
 
 // The onset searched from `from` to the peak.
@@ -75,10 +71,10 @@ ImpulseAnalysis analyseImpulse(const std::vector<double>& impulse, double sample
 
     for (long n = 0; n < length; ++n)
     {
-        double weight = n < fadeIn ? edge(n, fadeIn) : 1.0;
+        double weight = n < fadeIn ? TestSignals::raisedCosineFade(n, fadeIn) : 1.0;
 
         if (n >= length - fadeOut)
-            weight *= edge(length - 1 - n, fadeOut);
+            weight *= TestSignals::raisedCosineFade(length - 1 - n, fadeOut);
 
         windowed[(size_t)n] = weight * at(impulse, start + n);
         ramped[(size_t)n] = (double)n * windowed[(size_t)n];
@@ -92,15 +88,15 @@ ImpulseAnalysis analyseImpulse(const std::vector<double>& impulse, double sample
 
     for (size_t k = 0; k < bins; ++k)
     {
-        const double omega = 2.0 * juce::MathConstants<double>::pi * (double)k / fft.size();
+        const double omega = juce::MathConstants<double>::twoPi * (double)k / fft.size();
         const double size2 = std::max(std::norm(spectrum[k]), smallestMagnitude * smallestMagnitude);
         magnitude[k] = 10.0 * std::log10(size2);
         phase[k] = std::arg(spectrum[k] * std::polar(1.0, omega * shift));
         delay[k] = (rampSpectrum[k] * std::conj(spectrum[k])).real() / size2 + (double)start;
 
         if (k > 0)
-            phase[k] += 2.0 * juce::MathConstants<double>::pi *
-                        std::round((phase[k - 1] - phase[k]) / (2.0 * juce::MathConstants<double>::pi));
+            phase[k] += juce::MathConstants<double>::twoPi *
+                        std::round((phase[k - 1] - phase[k]) / juce::MathConstants<double>::twoPi);
     }
 
     for (const double hz : frequencies)

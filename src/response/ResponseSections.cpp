@@ -142,7 +142,7 @@ void readSpectrum(const ResponseRun& run, int length, NoteSpectrum& into)
 
     for (int n = 0; n < length; ++n)
     {
-        window[(size_t)n] = 0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * n / length);
+        window[(size_t)n] = 0.5 - 0.5 * std::cos(juce::MathConstants<double>::twoPi * n / length);
         windowSum += window[(size_t)n];
     }
 

@@ -10,11 +10,6 @@ namespace
 {
 constexpr double measurementSweepSeconds = 1.2;
 constexpr double sweepLevel = 0.25; // -12 dBFS: loud enough for a clean answer, below where most clip
-
-double fade(int position, int length)
-{
-    return 0.5 - 0.5 * std::cos(juce::MathConstants<double>::pi * (position + 0.5) / length);
-}
 } // namespace
 
 namespace TestSignals
@@ -40,19 +35,24 @@ std::vector<double> makeSweep(const Sweep& sweep)
     for (int n = 0; n < sweep.length; ++n)
     {
         const double t = n / sweep.sampleRate;
-        double value = sweep.amplitude * std::sin(2.0 * juce::MathConstants<double>::pi * sweep.startHz *
-                                                  rise * (std::exp(t / rise) - 1.0));
+        double value = sweep.amplitude * std::sin(juce::MathConstants<double>::twoPi * sweep.startHz * rise *
+                                                  (std::exp(t / rise) - 1.0));
 
         if (n < sweep.fadeInSamples)
-            value *= fade(n, sweep.fadeInSamples);
+            value *= raisedCosineFade(n, sweep.fadeInSamples);
 
         if (n >= sweep.length - sweep.fadeOutSamples)
-            value *= fade(sweep.length - 1 - n, sweep.fadeOutSamples);
+            value *= raisedCosineFade(sweep.length - 1 - n, sweep.fadeOutSamples);
 
         samples[(size_t)n] = value;
     }
 
     return samples;
+}
+
+double raisedCosineFade(long position, long length)
+{
+    return 0.5 - 0.5 * std::cos(juce::MathConstants<double>::pi * (position + 0.5) / length);
 }
 
 double amplitudeOf(double levelDb)
@@ -62,7 +62,7 @@ double amplitudeOf(double levelDb)
 
 double toneSample(long long index, long long hz, long long rate)
 {
-    return std::sin(2.0 * juce::MathConstants<double>::pi * (double)((index * hz) % rate) / (double)rate);
+    return std::sin(juce::MathConstants<double>::twoPi * (double)((index * hz) % rate) / (double)rate);
 }
 
 int wholePeriodsLength(int wanted, long long hz, long long rate)

@@ -23,6 +23,11 @@ Sweep sweepFor(double rate);
 
 std::vector<double> makeSweep(const Sweep& sweep);
 
+/** Sample `position` of a raised-cosine fade-in over `length` samples, taken at the sample's middle: near 0
+   at the first sample, near 1 at the last. The sweep fades in and out with it; the impulse analysis windows
+   the answer with it. */
+double raisedCosineFade(long position, long length);
+
 /** A sine's peak amplitude for a level in dBFS (0 dBFS is a peak of 1). */
 double amplitudeOf(double levelDb);
 

@@ -13,8 +13,6 @@
 // costs a warning.
 namespace
 {
-const juce::File crashArtefacts{KORVANE_ARTEFACT_DIR};
-
 // Long enough for the analysis to reach any crash point on a loaded machine; reaching it is a hang.
 constexpr int crashWaitMs = 180000;
 
@@ -119,7 +117,7 @@ TEST(CrashEndToEnd, EachCrashPointEndsWithItsCrashLineAndCode6AndIsToldOnceAtThe
         ASSERT_TRUE(nextStart.waitForWindow("Korvane"));
         EXPECT_FALSE(marker.exists()) << "the notice is shown once";
         EXPECT_TRUE(nextStart.screenshot(
-            crashArtefacts.getChildFile("crash-notice-" + juce::String(point.bundle) + ".png")));
+            artefacts.getChildFile("crash-notice-" + juce::String(point.bundle) + ".png")));
         EXPECT_EQ(nextStart.close(), 0);
     }
 }
@@ -159,7 +157,7 @@ TEST(CrashEndToEnd, PluginThatCrashesWhileItsFileIsReadLeavesTheProgramRunningWi
         for (int i = 0; i < 100 && app.countWindows(chooserTitle) > 0; ++i)
             juce::Thread::sleep(100);
         EXPECT_EQ(app.countWindows(chooserTitle), 0) << "the chooser has closed";
-        EXPECT_TRUE(app.screenshot(crashArtefacts.getChildFile(
+        EXPECT_TRUE(app.screenshot(artefacts.getChildFile(
             "crash-while-reading-warning-" + juce::String(opening.name).replace(" ", "-") + ".png")));
         EXPECT_EQ(app.close(), 0);
         EXPECT_FALSE(crashMarkerFile("Korvane").exists());

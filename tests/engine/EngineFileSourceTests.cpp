@@ -29,9 +29,9 @@ juce::File writeTone(juce::AudioFormat& format, const juce::File& file, int chan
     juce::AudioBuffer<float> tone(channels, (int)(rate / 2));
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < tone.getNumSamples(); ++i)
-            tone.setSample(c, i,
-                           (float)(0.5 / (1 << c) *
-                                   std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate)));
+            tone.setSample(
+                c, i,
+                (float)(0.5 / (1 << c) * std::sin(juce::MathConstants<double>::twoPi * 1000.0 * i / rate)));
 
     std::unique_ptr<juce::AudioFormatWriter> writer(
         format.createWriterFor(new juce::FileOutputStream(file), rate, (unsigned)channels, bits, {}, 0));

@@ -9,7 +9,6 @@
 
 namespace
 {
-
 ResponseResult measure(FixtureHost& host, const juce::String& name, double rate = 48000.0)
 {
     int released = 0;
@@ -52,7 +51,7 @@ double tanhThdDb(double amplitude)
 
     for (int m = 0; m < points; ++m)
     {
-        const double theta = 2.0 * juce::MathConstants<double>::pi * m / points;
+        const double theta = juce::MathConstants<double>::twoPi * m / points;
         const double y = std::tanh(FixtureShapes::drive * amplitude * std::sin(theta));
 
         for (int k = 1; k <= 9; ++k)

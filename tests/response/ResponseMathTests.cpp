@@ -31,7 +31,7 @@ TEST(ResponseMath, RealFftPutsACosineInItsBinAndComesBack)
     std::vector<double> cosine(1024);
 
     for (size_t n = 0; n < cosine.size(); ++n)
-        cosine[n] = 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * 37.0 * (double)n / 1024.0);
+        cosine[n] = 0.5 * std::cos(juce::MathConstants<double>::twoPi * 37.0 * (double)n / 1024.0);
 
     const auto bins = fft.forward(cosine);
     ASSERT_EQ(bins.size(), 513u);
@@ -109,10 +109,10 @@ TEST(ResponseMath, HarmonicsAndThdOfAKnownSignal)
 
         for (int n = 0; n < length; ++n)
         {
-            const double t = 2.0 * juce::MathConstants<double>::pi * 1000.0 * n / (double)sampleRate;
+            const double t = juce::MathConstants<double>::twoPi * 1000.0 * n / (double)sampleRate;
             samples[(size_t)n] =
                 0.01 + 0.5 * std::sin(t) + 0.005 * std::sin(3.0 * t + 0.3) + 0.0005 * std::cos(2.0 * t) +
-                0.001 * std::sin(2.0 * juce::MathConstants<double>::pi * 12340.0 * n / (double)sampleRate);
+                0.001 * std::sin(juce::MathConstants<double>::twoPi * 12340.0 * n / (double)sampleRate);
         }
 
         const auto reading = analyseHarmonics(samples, 1000, sampleRate);
