@@ -33,23 +33,23 @@ void tabToFirstFrame(benchmark::State& state)
     {
         state.PauseTiming();
         auto page = std::make_unique<SessionComponent>(*found[0], benchDevices(), benchFormats());
-        page->stopTimer(); // the ready page's 30 Hz work stays out of the measurement
         page->setSize(1280, 880);
-        runMessageLoopUntil([&] { return page->getState() != SessionComponent::loading; });
+        runMessageLoopUntil([&] { return page->getState() != ExaminationState::loading; });
 
         // Every step but the last, so that the next turn of the message loop finishes the analysis.
-        while (page->getProbe()->stepsDone < page->getProbe()->totalSteps - 1)
-            page->getProbe()->step();
+        while (page->getExamination().getProbe()->stepsDone <
+               page->getExamination().getProbe()->totalSteps - 1)
+            page->getExamination().getProbe()->step();
         state.ResumeTiming();
 
-        runMessageLoopUntil([&] { return page->getState() != SessionComponent::analysing; });
+        runMessageLoopUntil([&] { return page->getState() != ExaminationState::analysing; });
         page->getTabs().setCurrentTabIndex(2);
         juce::Image frame(juce::Image::ARGB, page->getWidth(), page->getHeight(), true);
         juce::Graphics g(frame);
         page->paintEntireComponent(g, true);
 
         state.PauseTiming();
-        if (page->getState() != SessionComponent::ready)
+        if (page->getState() != ExaminationState::ready)
             state.SkipWithError("the analysis did not finish with its last step");
         page.reset();
         state.ResumeTiming();

@@ -44,6 +44,7 @@ PerformanceInputs inputsAt(double seconds)
 void updateWithFullRing(benchmark::State& state)
 {
     PerformancePanel panel;
+    PerformanceMonitor monitor;
     const auto ring = fullRing();
     double seconds = 0.0;
 
@@ -51,13 +52,16 @@ void updateWithFullRing(benchmark::State& state)
     {
         auto in = inputsAt(seconds += 0.5);
         in.timings = ring; // a drain hands over a fresh vector each time
-        benchmark::DoNotOptimize(panel.update(in));
+        const auto outcome = monitor.update(in);
+        panel.show(in, outcome);
+        benchmark::DoNotOptimize(outcome);
     }
 }
 
 void paintTenMinutes(benchmark::State& state)
 {
     PerformancePanel panel;
+    PerformanceMonitor monitor;
     panel.setSize(1280, 880);
     panel.timeSpanChooser.setSelectedId(600, juce::sendNotificationSync);
     const auto ring = fullRing();
@@ -67,7 +71,7 @@ void paintTenMinutes(benchmark::State& state)
     {
         auto in = inputsAt(seconds);
         in.timings.assign(ring.begin(), ring.begin() + 96);
-        panel.update(in);
+        panel.show(in, monitor.update(in));
     }
 
     juce::Image image(juce::Image::ARGB, 1280, 880, true);

@@ -47,18 +47,18 @@ void openToReady(benchmark::State& state, const juce::String& bundlePath)
     {
         const auto start = now();
         SessionComponent page(description, benchDevices(), benchFormats());
-        runMessageLoopUntil([&] { return page.getState() != SessionComponent::loading; });
+        runMessageLoopUntil([&] { return page.getState() != ExaminationState::loading; });
         loadMs += now() - start;
 
-        if (page.getState() == SessionComponent::failed)
+        if (page.getState() == ExaminationState::failed)
         {
-            state.SkipWithError(page.getErrorText().toRawUTF8());
+            state.SkipWithError(page.getExamination().getErrorText().toRawUTF8());
             return;
         }
 
         runMessageLoopUntil([&] { return page.getStatusLabel().getText() == readyText; });
         wallMs += now() - start;
-        workMs += page.getProbe()->loadMs + page.getAnalysisWorkMs();
+        workMs += page.getExamination().getProbe()->loadMs + page.getExamination().getAnalysisWorkMs();
     }
 
     state.counters["wall ms"] = benchmark::Counter(wallMs, benchmark::Counter::kAvgIterations);

@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
 #include "app/KorvaneApplication.h"
+#include "automation/AutomationOptions.h"
 #include "automation/AutomationSupervisor.h"
 #include "automation/BatchCommand.h"
 #include "automation/BatchOptions.h"
+#include "platform/Display.h"
+#include "platform/ExitCodes.h"
 #include "platform/ProgramStart.h"
 #include "selection/PluginFileReader.h"
 #include "session/NewProcessPlayer.h"
@@ -30,6 +33,21 @@ int main(int argc, char* argv[])
     // A batch runs every plug-in of a collection as an automation run of its own, without a window here.
     if (isBatchCommand(arguments))
         return runBatchCommand(batchCommandLine(arguments), program);
+
+    // Windows need a display; without one the run ends before it opens anything, with the way out.
+    const auto automationRun = arguments.contains("--auto");
+    if (!arguments.contains(supervisedOption) &&
+        (!automationRun ||
+         needsWindow(parseAutomationOptions(arguments, juce::File::getCurrentWorkingDirectory()))) &&
+        !displayAvailable())
+    {
+        std::cerr << "Korvane: "
+                  << (automationRun ? noDisplayMessage
+                                    : "no display: the window needs one; run it under xvfb-run, or examine a "
+                                      "plug-in without a window: --auto PLUGIN --no-screenshots")
+                  << std::endl;
+        return ExitCode::couldNotOpen;
+    }
 
     // An automation run is a supervised child copy of the program, so a crash or hang still ends in a report.
     if (needsAutomationSupervisor(arguments))

@@ -1,8 +1,9 @@
 #pragma once
-
 #include "analysis/InfoRow.h"
 
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 /** How an extra check ended. */
 enum class CheckKind
@@ -39,3 +40,6 @@ struct ExtraCheckResult
     juce::String phrase; // English; translated when shown ("NaN / Inf / huge value in the output")
     juce::String detail; // shown as it is: where and how much (" (first at block 3, channel 1, ...)")
 };
+
+/** How many of the verdicts are failures (a warning is not one). */
+int countFaults(const std::vector<ExtraCheckResult>& results);

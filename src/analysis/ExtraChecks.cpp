@@ -111,7 +111,7 @@ bool ExtraChecks::step()
     return finished();
 }
 
-int ExtraChecks::faultCount() const
+int countFaults(const std::vector<ExtraCheckResult>& results)
 {
     int faults = 0;
 
@@ -120,4 +120,9 @@ int ExtraChecks::faultCount() const
             ++faults;
 
     return faults;
+}
+
+int ExtraChecks::faultCount() const
+{
+    return countFaults(results);
 }

@@ -4,8 +4,11 @@
 #include "app/CommandLine.h"
 #include "app/CrashNotice.h"
 #include "app/MainComponent.h"
+#include "app/WindowlessExamination.h"
 #include "automation/Automation.h"
+#include "automation/AutomationOptions.h"
 #include "automation/AutomationSupervisor.h"
+#include "automation/WindowPicture.h"
 #include "instance/Graveyard.h"
 #include "log/SessionLog.h"
 #include "look/AppSettings.h"
@@ -15,6 +18,41 @@
 #include "platform/JackMessages.h"
 #include "platform/ProcessExit.h"
 #include "selection/StartPanel.h"
+#include "session/SessionComponent.h"
+
+namespace
+{
+SessionComponent* sessionPageOf(MainComponent& main)
+{
+    return dynamic_cast<SessionComponent*>(main.getPage());
+}
+
+// The automation's view of the main window: its session page's examination, tabs and picture.
+AutomationHost windowHost(MainComponent& main)
+{
+    AutomationHost host;
+    host.openExamination = [&main](const juce::PluginDescription& description)
+    { main.showSession(description); };
+    host.examination = [&main]() -> Examination*
+    {
+        auto* page = sessionPageOf(main);
+        return page != nullptr ? &page->getExamination() : nullptr;
+    };
+    host.picture = [&main] { return windowPicture(main); };
+    host.showTab = [&main](int tab)
+    {
+        if (auto* page = sessionPageOf(main))
+            page->getTabs().setCurrentTabIndex(tab, true);
+    };
+    host.showSpeakerTables = [&main](bool tables)
+    {
+        if (auto* page = sessionPageOf(main))
+            page->getChannelsPanel().showSpeakerTables(tables);
+    };
+    host.topLevelWindows = [] { return juce::TopLevelWindow::getNumTopLevelWindows(); };
+    return host;
+}
+} // namespace
 
 KorvaneApplication::KorvaneApplication() = default;
 KorvaneApplication::~KorvaneApplication() = default;
@@ -70,7 +108,28 @@ void KorvaneApplication::initialise(const juce::String&)
                                                                              AppSettings::defaultLanguage);
     japaneseUi = language == "ja";
     LanguageTable::loadCsv();
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+
+    const auto finishRun = [this](int exitCode)
+    {
+        setApplicationReturnValue(exitCode);
+        quit();
+    };
+
+    // An automation run that shows nothing opens no window: it needs no display, fonts or look.
+    if (options.automationRun &&
+        !needsWindow(parseAutomationOptions(arguments, juce::File::getCurrentWorkingDirectory())))
+    {
+        windowless = std::make_unique<WindowlessExamination>();
+        AutomationHost host;
+        host.openExamination = [this](const juce::PluginDescription& description)
+        { windowless->open(description); };
+        host.examination = [this] { return windowless->get(); };
+        automation = std::make_unique<Automation>(host, arguments, finishRun);
+        return;
+    }
+
+    lookAndFeel = std::make_unique<KorvaneLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel(lookAndFeel.get());
 
     mainWindow = std::make_unique<MainWindow>(getApplicationName());
     if (options.windowWidth > 0)
@@ -81,18 +140,8 @@ void KorvaneApplication::initialise(const juce::String&)
             start->showNotice(crashNoticeText(*lastCrash));
 
     if (options.automationRun)
-    {
-        auto* main = mainWindow->getMainComponent();
-        const AutomatedWindow window{main, [main] { return main->getPage(); },
-                                     [main](const juce::PluginDescription& description)
-                                     { main->showSession(description); }};
-        automation = std::make_unique<Automation>(window, arguments,
-                                                  [this](int exitCode)
-                                                  {
-                                                      setApplicationReturnValue(exitCode);
-                                                      quit();
-                                                  });
-    }
+        automation =
+            std::make_unique<Automation>(windowHost(*mainWindow->getMainComponent()), arguments, finishRun);
     else if (options.pluginToOpen != juce::File())
         // Opened once the window is showing: the choice menu of a file with several plug-ins belongs to it.
         commandLineFile = std::make_unique<WhenWindowShows>(
@@ -103,6 +152,7 @@ void KorvaneApplication::initialise(const juce::String&)
 void KorvaneApplication::shutdown()
 {
     automation.reset();
+    windowless.reset();
     commandLineFile.reset();
     mainWindow.reset();
     SessionLog::get().shutdown();

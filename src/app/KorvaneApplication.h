@@ -6,6 +6,7 @@
 
 class Automation;
 class MainComponent;
+class WindowlessExamination;
 
 /** The application object: start-up, the one main window, and a shut-down that ends the process at once so
    that no plug-in module is unloaded and no plug-in destructor runs at exit. Message thread only. */
@@ -35,8 +36,9 @@ public:
     };
 
 private:
-    KorvaneLookAndFeel lookAndFeel;
+    std::unique_ptr<KorvaneLookAndFeel> lookAndFeel; // only with the window
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<Automation> automation;           // only for "--auto" runs; destroyed first at shut-down
-    std::unique_ptr<WhenWindowShows> commandLineFile; // opens the file named on the command line
+    std::unique_ptr<WindowlessExamination> windowless; // an automation run that shows nothing
+    std::unique_ptr<Automation> automation;            // only for "--auto" runs; destroyed first at shut-down
+    std::unique_ptr<WhenWindowShows> commandLineFile;  // opens the file named on the command line
 };

@@ -1,5 +1,6 @@
 #include "audiotest/CanvasControls.h"
 
+#include "audiotest/AudioTestSetup.h"
 #include "look/LanguageTable.h"
 #include "look/Palette.h"
 
@@ -37,20 +38,6 @@ void styleSourceToggle(juce::TextButton& button, const juce::String& english)
     button.setColour(juce::TextButton::buttonOnColourId, juce::Colour(sourceToggleOn));
 }
 } // namespace
-
-const juce::StringArray& signalNames()
-{
-    static const juce::StringArray names{"Sine",
-                                         "Square",
-                                         "Sawtooth",
-                                         "Triangle",
-                                         "White noise",
-                                         "Pink noise",
-                                         "Sweep (20 Hz - 20 kHz, 5 s)",
-                                         "Impulse (1 per second)",
-                                         "Silence"};
-    return names;
-}
 
 void CanvasControls::styleCaption(juce::Label& label, const juce::String& english)
 {

@@ -62,6 +62,3 @@ private:
     void layoutVstPanel(int gap, int vstRows);
     void layoutOutputPanel(int gap, bool offline, juce::ComboBox& offlineChannelsChooser);
 };
-
-/** The generator's waveform names in signal order (chooser id = signal + 1), English. */
-const juce::StringArray& signalNames();

@@ -1,25 +1,16 @@
 #include "audiotest/DeviceChoosers.h"
 
+#include "audiotest/AudioTestSetup.h"
 #include "engine/KorvaneEngine.h"
-#include "log/SessionLog.h"
-#include "look/AppSettings.h"
 #include "look/LanguageTable.h"
-#include "platform/SoundDeviceTypes.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
 namespace
 {
-constexpr int offlineRates[] = {44100, 48000, 88200, 96000, 176400, 192000};
-constexpr int offlineBufferSizes[] = {32, 64, 128, 256, 512, 1024, 2048};
 constexpr int maxOfflineOutputs = 32;
-constexpr int defaultRate = 48000;
-constexpr int defaultBlock = 256;
-
-juce::String samplesText(int samples)
-{
-    return juce::String(samples) + " " + tr("samples");
-}
+constexpr int defaultRate = AudioTestSetup::defaultRate;
+constexpr int defaultBlock = AudioTestSetup::defaultBlock;
 
 bool hasItem(const juce::ComboBox& chooser, int id)
 {
@@ -40,8 +31,8 @@ void selectLastWithText(juce::ComboBox& chooser, const juce::String& text)
 }
 } // namespace
 
-DeviceChoosers::DeviceChoosers(juce::AudioDeviceManager& deviceManagerToUse, KorvaneEngine& engineToUse)
-    : deviceManager(deviceManagerToUse), engine(engineToUse)
+DeviceChoosers::DeviceChoosers(AudioTestSetup& setupToUse)
+    : audioTest(setupToUse), deviceManager(setupToUse.getDeviceManager()), engine(setupToUse.getEngine())
 {
     for (auto* chooser : {&driverChooser, &outputChooser, &inputChooser, &rateChooser, &bufferChooser,
                           &offlineChannelsChooser})
@@ -64,11 +55,7 @@ void DeviceChoosers::fillDriverChooser()
     driverChooser.clear(juce::dontSendNotification);
     deviceTypeNames.clear();
 
-    juce::StringArray available;
-    for (auto* type : deviceManager.getAvailableDeviceTypes())
-        available.add(type->getTypeName());
-
-    for (const auto& name : offeredDeviceTypes(available))
+    for (const auto& name : audioTest.offeredTypes())
     {
         deviceTypeNames.add(name);
         driverChooser.addItem(name, deviceTypeNames.size());
@@ -156,7 +143,7 @@ void DeviceChoosers::fillDeviceMode(int driverId)
 
     for (const auto size : device->getAvailableBufferSizes())
         if (size > 0)
-            bufferChooser.addItem(bufferItemText(size, rate), size);
+            bufferChooser.addItem(AudioTestSetup::bufferItemText(size, rate), size);
 
     bufferChooser.setSelectedId(device->getCurrentBufferSizeSamples(), juce::dontSendNotification);
 
@@ -170,19 +157,13 @@ void DeviceChoosers::fillDeviceMode(int driverId)
         juce::dontSendNotification);
 }
 
-juce::String DeviceChoosers::bufferItemText(int samples, double sampleRate)
-{
-    return samplesText(samples) + "  (" + juce::String(samples * 1000.0 / juce::jmax(1.0, sampleRate), 1) +
-           " ms)";
-}
-
 void DeviceChoosers::fillOfflineMode()
 {
-    for (const auto rate : offlineRates)
+    for (const auto rate : offlineRates())
         rateChooser.addItem(juce::String(rate) + " Hz", rate);
 
-    for (const auto size : offlineBufferSizes)
-        bufferChooser.addItem(samplesText(size), size);
+    for (const auto size : offlineBlockSizes())
+        bufferChooser.addItem(AudioTestSetup::samplesText(size), size);
 
     for (int n = 1; n <= maxOfflineOutputs; ++n)
         offlineChannelsChooser.addItem(juce::String(n), n);
@@ -192,7 +173,7 @@ void DeviceChoosers::fillOfflineMode()
     const auto block = engine.blockSize();
     bufferChooser.setSelectedId(hasItem(bufferChooser, block) ? block : defaultBlock,
                                 juce::dontSendNotification);
-    offlineChannelsChooser.setSelectedId(juce::jlimit(1, maxOfflineOutputs, offlineOutputChannels),
+    offlineChannelsChooser.setSelectedId(juce::jlimit(1, maxOfflineOutputs, audioTest.getOfflineOutputs()),
                                          juce::dontSendNotification);
 
     deviceInfoLabel.setText(
@@ -212,7 +193,7 @@ void DeviceChoosers::comboBoxChanged(juce::ComboBox* chooser)
             return;
         }
 
-        deviceManager.setCurrentAudioDeviceType(deviceTypeNames[id - 1], true);
+        audioTest.chooseDeviceType(deviceTypeNames[id - 1]);
         refreshDeviceChoosers();
 
         if (outputChooser.getNumItems() > 0 && outputChooser.getSelectedItemIndex() < 0)
@@ -236,119 +217,42 @@ void DeviceChoosers::applyDeviceSelection()
         return;
     }
 
-    // Only one of the offline runner and the device may render at a time.
-    if (engine.isOffline())
-        engine.stopOffline();
-
-    const auto type = currentTypeName();
-
-    if (type.isNotEmpty() && deviceManager.getCurrentAudioDeviceType() != type)
-        deviceManager.setCurrentAudioDeviceType(type, true);
-
-    auto setup = deviceManager.getAudioDeviceSetup();
+    DeviceRequest request;
+    request.typeName = currentTypeName();
 
     if (outputChooser.getNumItems() > 0)
-        setup.outputDeviceName = outputChooser.getSelectedItemIndex() >= 0 ? outputChooser.getText()
-                                                                           : outputChooser.getItemText(0);
+        request.outputName = outputChooser.getSelectedItemIndex() >= 0 ? outputChooser.getText()
+                                                                       : outputChooser.getItemText(0);
 
-    if (inputFollowsOutput(type))
-        setup.inputDeviceName = setup.outputDeviceName;
-    else
-        setup.inputDeviceName =
-            inputChooser.getSelectedId() == offlineId ? juce::String() : inputChooser.getText();
+    request.inputName = inputChooser.getSelectedId() == offlineId ? juce::String() : inputChooser.getText();
+    request.sampleRate = juce::jmax(0, rateChooser.getSelectedId());
+    request.bufferSize = juce::jmax(0, bufferChooser.getSelectedId());
 
-    if (rateChooser.getSelectedId() > 0)
-        setup.sampleRate = rateChooser.getSelectedId();
-    if (bufferChooser.getSelectedId() > 0)
-        setup.bufferSize = bufferChooser.getSelectedId();
-
-    setup.useDefaultInputChannels = false;
-    setup.useDefaultOutputChannels = false;
-    setup.outputChannels.clear();
-    setup.outputChannels.setRange(0, 64, true);
-    setup.inputChannels.clear();
-    if (setup.inputDeviceName.isNotEmpty())
-        setup.inputChannels.setRange(0, 64, true);
-
-    deviceManager.removeAudioCallback(&engine);
-    const auto error = deviceManager.setAudioDeviceSetup(setup, true);
-
-    if (deviceManager.getCurrentAudioDevice() != nullptr)
-        deviceManager.addAudioCallback(&engine);
-
-    AppSettings::user().setValue(AppSettings::outputMode, "device");
-    storeDeviceState();
+    const auto error = audioTest.openDevice(request);
 
     refreshDeviceChoosers();
     if (onApplied)
         onApplied();
-
-    const auto summary = statusSummary ? statusSummary() : juce::String();
-    SessionLog::get().log("DEVICE", summary + (error.isNotEmpty() ? " | ERROR " + error : juce::String()));
 
     if (error.isNotEmpty())
         deviceInfoLabel.setText(tr("Error:") + " " + error, juce::dontSendNotification);
 }
 
-void DeviceChoosers::storeDeviceState()
-{
-    if (const auto xml = deviceManager.createStateXml())
-    {
-        AppSettings::user().setValue(AppSettings::audioDevice, xml.get());
-        AppSettings::user().saveIfNeeded();
-    }
-}
-
 void DeviceChoosers::goOffline()
 {
-    deviceManager.removeAudioCallback(&engine);
-    deviceManager.closeAudioDevice();
-    AppSettings::user().setValue(AppSettings::outputMode, "offline");
-
     const auto rate = rateChooser.getSelectedId() > 1000 ? rateChooser.getSelectedId() : defaultRate;
     const auto block = bufferChooser.getSelectedId() > 15 && isOfflineSelected()
                            ? bufferChooser.getSelectedId()
                            : defaultBlock;
+    const auto outputs = offlineChannelsChooser.getSelectedId() > 0 ? offlineChannelsChooser.getSelectedId()
+                                                                    : audioTest.getOfflineOutputs();
 
-    if (offlineChannelsChooser.getSelectedId() > 0)
-        offlineOutputChannels = offlineChannelsChooser.getSelectedId();
-
-    const auto message = engine.startOffline(rate, block, offlineOutputChannels);
+    audioTest.goOffline(rate, block, outputs);
 
     driverChooser.setSelectedId(offlineId, juce::dontSendNotification);
     refreshDeviceChoosers();
     if (onApplied)
         onApplied();
-
-    SessionLog::get().log("DEVICE", "offline (no sound device) " + juce::String(rate) + " Hz " +
-                                        juce::String(block) + " smp, " + juce::String(offlineOutputChannels) +
-                                        " output channels" +
-                                        (message.isNotEmpty() ? " | " + message : juce::String()));
-}
-
-void DeviceChoosers::restoreSavedDevice()
-{
-    auto& settings = AppSettings::user();
-
-    if (settings.getValue(AppSettings::outputMode, AppSettings::defaultOutputMode) == "device")
-    {
-        // Without a readable saved set-up JUCE would open its default device: that is a different device, so
-        // the tab goes offline instead, as it does when the saved device is gone.
-        if (const auto xml = settings.getXmlValue(AppSettings::audioDevice))
-        {
-            const auto error = deviceManager.initialise(0, 2, xml.get(), false, {}, nullptr);
-
-            if (error.isEmpty() && deviceManager.getCurrentAudioDevice() != nullptr)
-            {
-                selectCurrentDriver();
-                refreshDeviceChoosers();
-                applyDeviceSelection();
-                return;
-            }
-        }
-    }
-
-    goOffline();
 }
 
 void DeviceChoosers::showAdvancedAudioSettings(juce::Component& target)
@@ -365,25 +269,9 @@ void DeviceChoosers::SettingsListener::changeListenerCallback(juce::ChangeBroadc
     // Messages arrive late and for every change, including the closing of the device when Offline was chosen:
     // only a device that is open now was chosen, in the selector or in the choosers, and only then is the
     // device the choice to remember. Without one the choice stays whatever was stored last.
-    const auto deviceOpen = owner.deviceManager.getCurrentAudioDevice() != nullptr;
-
-    // The selector may have opened a device while the offline runner plays: only one of them may render.
-    if (deviceOpen)
-    {
-        if (owner.engine.isOffline())
-            owner.engine.stopOffline();
-
-        owner.deviceManager.addAudioCallback(&owner.engine);
-    }
-
+    owner.audioTest.followDeviceManager();
     owner.selectCurrentDriver();
     owner.refreshDeviceChoosers();
     if (owner.onApplied)
         owner.onApplied();
-
-    if (deviceOpen)
-    {
-        owner.storeDeviceState();
-        AppSettings::user().setValue(AppSettings::outputMode, "device");
-    }
 }

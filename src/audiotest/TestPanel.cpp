@@ -19,10 +19,6 @@
 namespace
 {
 constexpr juce::uint32 groupFill = 0xff222222;
-const char* const levelKeys[] = {AppSettings::levelGenerator, AppSettings::levelFile,
-                                 AppSettings::levelDeviceIn};
-constexpr double levelDefaults[] = {AppSettings::defaultLevelGenerator, AppSettings::defaultLevelFile,
-                                    AppSettings::defaultLevelDeviceIn};
 
 bool countsDiffer(const NodePorts& a, const NodePorts& b)
 {
@@ -51,13 +47,9 @@ float gainOfDb(double db)
 }
 } // namespace
 
-TestPanel::TestPanel(juce::AudioDeviceManager& deviceManagerToUse, KorvaneEngine& engineToUse)
-    : deviceManager(deviceManagerToUse), engine(engineToUse), devices(deviceManagerToUse, engineToUse)
+TestPanel::TestPanel(AudioTestSetup& setupToShow)
+    : setup(setupToShow), engine(setupToShow.getEngine()), devices(setupToShow)
 {
-    for (size_t kind = 0; kind < levels.size(); ++kind)
-        levels[kind] =
-            static_cast<float>(AppSettings::user().getDoubleValue(levelKeys[kind], levelDefaults[kind]));
-
     const std::pair<juce::Label*, const char*> captions[] = {{&driverCaption, "Driver"},
                                                              {&outputCaption, "Output device"},
                                                              {&inputCaption, "Input device"},
@@ -92,7 +84,6 @@ TestPanel::TestPanel(juce::AudioDeviceManager& deviceManagerToUse, KorvaneEngine
 
     devices.onRefreshed = [this] { updateSourceControls(); };
     devices.onApplied = [this] { refreshNodes(); };
-    devices.statusSummary = [this] { return statusSummary(); };
 
     controls.addTo(canvas, devices.offlineChannelsChooser);
 
@@ -191,11 +182,6 @@ std::function<void()> TestPanel::deviceChangeHandler()
     };
 }
 
-void TestPanel::setProbe(const PluginProbe* finishedProbe)
-{
-    probe = finishedProbe;
-}
-
 void TestPanel::setPluginName(const juce::String& name)
 {
     pluginName = name;
@@ -251,34 +237,25 @@ void TestPanel::updateDeviceNotes()
 
 juce::String TestPanel::statusSummary() const
 {
-    static const char* const sourceNames[] = {"Signal generator", "Audio file", "Audio device input"};
-    const auto kind = currentSourceKind();
-
-    auto text = "driver=" + devices.driverChooser.getText() + " out=" + devices.outputChooser.getText() +
-                " in=" + devices.inputChooser.getText() + " rate=" + devices.rateChooser.getText() +
-                " buffer=" + devices.bufferChooser.getText() +
-                " | IN format=" + formatNameOf(controls.inFormats.selectedSet()) +
-                " OUT format=" + formatNameOf(controls.outFormats.selectedSet()) +
-                " | source=" + sourceNames[kind];
-
-    if (kind == SourceParams::generator)
-    {
-        const auto signal = juce::jmax(0, controls.signalChooser.getSelectedId() - 1);
-        text += " (" + signalNames()[signal] + ", " + plainNumber(controls.frequencySlider.getValue()) +
-                " Hz, " + juce::String(controls.levelSlider.getValue(), 1) + " dB)";
-    }
-
-    return text;
+    return setup.statusSummary();
 }
 
 void TestPanel::restoreSavedDevice()
 {
-    devices.restoreSavedDevice();
+    setup.restoreSavedDevice();
+    showSetup();
+}
 
-    if (engine.getPorts().numDeviceIn == 0)
-        controls.generatorButton.setToggleState(true, juce::dontSendNotification);
-
-    onSourceChanged();
+void TestPanel::showSetup()
+{
+    devices.fillDriverChooser();
+    controls.inFormats.select(setup.chosenFormat(true));
+    controls.outFormats.select(setup.chosenFormat(false));
+    showSourceKind();
+    updatePlayButton();
+    updateSourceControls();
+    refreshNodes();
+    updateFileStatus();
     canvas.updateCanvasSize();
 }
 
@@ -348,9 +325,8 @@ void TestPanel::sliderValueChanged(juce::Slider* slider)
 
     if (slider == &controls.levelSlider && lastSourceKind >= 0)
     {
-        const auto value = controls.levelSlider.getValue();
-        levels[static_cast<size_t>(lastSourceKind)] = static_cast<float>(value);
-        AppSettings::user().setValue(levelKeys[lastSourceKind], value);
+        setup.setLevel(static_cast<float>(controls.levelSlider.getValue()));
+        return;
     }
 
     pushSourceParams();
@@ -367,8 +343,8 @@ void TestPanel::buttonClicked(juce::Button* button)
     }
     else if (button == &c.playButton)
     {
-        setPlaying(!playing);
-        SessionLog::get().log("SOURCE", playing ? "play" : "stop");
+        setPlaying(!isPlaying());
+        SessionLog::get().log("SOURCE", isPlaying() ? "play" : "stop");
     }
     else if (button == &c.bypassButton)
     {

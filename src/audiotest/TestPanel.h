@@ -1,4 +1,5 @@
 #pragma once
+#include "audiotest/AudioTestSetup.h"
 #include "audiotest/CanvasControls.h"
 #include "audiotest/DeviceChoosers.h"
 #include "audiotest/EditorWindow.h"
@@ -8,38 +9,34 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <memory>
 
 class KorvaneEngine;
-class PluginProbe;
 
 /** The Audio Test tab: the sound device choosers at the top, and the node canvas with the test source, the
-    plug-in's channel formats, bypass, output gain, patching, mute / solo and the plug-in's editor window.
-    Every user action is mirrored by a line in the session log.
+    plug-in's channel formats, bypass, output gain, patching, mute / solo and the plug-in's editor window. A
+    view of the audio test's settings (AudioTestSetup): the device, source and format controls hand the user's
+    choices to them, and every user action is mirrored by a line in the session log.
 
-    Built by the session page once the analysis is finished, for the session's engine and the program's device
-    manager (both outlive the tab). Message thread only; the engine's device notifications, which may come on
-    a device thread, are posted to the tab by the handler it gives (deviceChangeHandler). */
+    Built by the session page once the analysis is finished, for the examination's settings (which outlive the
+    tab). Message thread only; the engine's device notifications, which may come on a device thread, are
+    posted to the tab by the handler it gives (deviceChangeHandler). */
 class TestPanel : public juce::Component,
                   private juce::ComboBox::Listener,
                   private juce::Slider::Listener,
                   private juce::Button::Listener
 {
 public:
-    TestPanel(juce::AudioDeviceManager& deviceManager, KorvaneEngine& engine);
+    explicit TestPanel(AudioTestSetup& setup);
     ~TestPanel() override;
 
-    /** The finished analysis (read by the format choosers; must outlive the tab) and the plug-in's name. */
-    void setProbe(const PluginProbe* finishedProbe);
     void setPluginName(const juce::String& name);
 
-    /** Builds the IN / OUT format lists from the analysis and selects the plug-in's default sets. */
+    /** Fills the IN / OUT format choosers from the settings' lists and selects their chosen sets. */
     void fillFormatChoosers();
 
-    /** Prepares the plug-in with the chosen IN and OUT formats (1: IN changed, 2: OUT changed); when it
-       refuses and needs IN = OUT, both sides take the changed side's format; when it refuses still, the
-       choosers return to the formats in force and the tab shows the rejection. */
+    /** Hands the chosen IN and OUT formats to the settings (1: IN changed, 2: OUT changed); the choosers then
+       show the formats in force, and the tab shows a rejection. */
     void applyChannelFormat(int changedSide);
 
     /** Selects the set in the channel-count and format choosers of one side, without notification. */
@@ -52,8 +49,12 @@ public:
     void fillDriverChooser() { devices.fillDriverChooser(); }
     void refreshDeviceChoosers() { devices.refreshDeviceChoosers(); }
 
-    /** Reopens the saved device or goes offline; with no device input the source becomes the generator. */
+    /** Reopens the saved device or goes offline (see AudioTestSetup::restoreSavedDevice), then shows it. */
     void restoreSavedDevice();
+
+    /** Shows the settings as they are now: driver and device choosers, formats, source controls and nodes.
+        After a change made without the tab. */
+    void showSetup();
 
     /** Shows the last audio file's name in the file status, without opening it. */
     void showLastFile();
@@ -62,11 +63,11 @@ public:
         does; an unreadable file leaves the source silent and its error in the file status. */
     void useAudioFile(const juce::File& file);
 
-    /** 2 device input, 1 file, 0 generator: from the source toggles. */
-    int currentSourceKind() const;
+    /** 2 device input, 1 file, 0 generator: from the settings. */
+    int currentSourceKind() const { return setup.getSource().sourceKind; }
 
-    /** After a change of source kind, signal or file: the engine gets the source, the controls and nodes
-       follow and the SOURCE line is written. */
+    /** After a change of source kind, signal or file in the controls: the settings get the source, the
+       controls and nodes follow and the SOURCE line is written. */
     void onSourceChanged();
 
     /** Takes the engine's ports and routing onto the canvas; a changed port count resets the patch to 1 : 1.
@@ -86,7 +87,7 @@ public:
     /** Plays or stops the test source as the play button does, without its log line. */
     void setPlaying(bool shouldPlay);
 
-    bool isPlaying() const { return playing; }
+    bool isPlaying() const { return setup.getSource().playing; }
     bool isFormatRejected() const { return formatRejected; }
     EditorWindow* getEditorWindow() const { return editorWindow.get(); }
     NodeCanvas& getCanvas() { return canvas; }
@@ -105,6 +106,7 @@ private:
 
     void installCanvasCallbacks();
     void pushSourceParams();
+    void showSourceKind();
     void updateSourceControls();
     void updatePlayButton();
     void updateDeviceNotes();
@@ -115,14 +117,11 @@ private:
     juce::String nowFormatText() const;
     juce::String sourceTitle() const;
 
-    juce::AudioDeviceManager& deviceManager;
+    AudioTestSetup& setup;
     KorvaneEngine& engine;
-    const PluginProbe* probe = nullptr;
     juce::String pluginName{"VST"};
     NodePorts portsCache;
-    bool playing = false;
     bool formatRejected = false;
-    std::array<float, 3> levels{};
     int lastSourceKind = -1;
 
     juce::Label driverCaption, outputCaption, inputCaption, rateCaption, bufferCaption;

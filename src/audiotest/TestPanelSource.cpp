@@ -3,26 +3,35 @@
 #include "analysis/PlainNumber.h"
 #include "engine/KorvaneEngine.h"
 #include "engine/SourceParams.h"
-#include "log/SessionLog.h"
 #include "look/AppSettings.h"
 #include "look/LanguageTable.h"
 
-int TestPanel::currentSourceKind() const
-{
-    if (controls.deviceInButton.getToggleState())
-        return SourceParams::deviceInput;
-    return controls.fileButton.getToggleState() ? SourceParams::audioFile : SourceParams::generator;
-}
-
 void TestPanel::pushSourceParams()
 {
-    SourceParams params;
-    params.sourceKind = currentSourceKind();
+    auto params = setup.getSource();
+    if (controls.deviceInButton.getToggleState())
+        params.sourceKind = SourceParams::deviceInput;
+    else
+        params.sourceKind =
+            controls.fileButton.getToggleState() ? SourceParams::audioFile : SourceParams::generator;
     params.signal = juce::jmax(0, controls.signalChooser.getSelectedId() - 1);
     params.frequencyHz = controls.frequencySlider.getValue();
-    params.levelDb = static_cast<float>(controls.levelSlider.getValue());
-    params.playing = playing;
-    engine.setSourceParams(params);
+    if (params.sourceKind == lastSourceKind)
+        params.levelDb = static_cast<float>(controls.levelSlider.getValue());
+    setup.setSource(params);
+}
+
+void TestPanel::showSourceKind()
+{
+    const auto& source = setup.getSource();
+    auto& button = source.sourceKind == SourceParams::deviceInput ? controls.deviceInButton
+                   : source.sourceKind == SourceParams::audioFile ? controls.fileButton
+                                                                  : controls.generatorButton;
+    button.setToggleState(true, juce::dontSendNotification);
+    controls.signalChooser.setSelectedId(source.signal + 1, juce::dontSendNotification);
+    controls.frequencySlider.setValue(source.frequencyHz, juce::dontSendNotification);
+    lastSourceKind = source.sourceKind;
+    controls.levelSlider.setValue(source.levelDb, juce::dontSendNotification);
 }
 
 void TestPanel::updateSourceControls()
@@ -33,32 +42,30 @@ void TestPanel::updateSourceControls()
 
 void TestPanel::updatePlayButton()
 {
-    controls.showPlaying(playing);
+    controls.showPlaying(isPlaying());
 }
 
 void TestPanel::setPlaying(bool shouldPlay)
 {
-    playing = shouldPlay;
+    setup.setPlaying(shouldPlay);
     updatePlayButton();
-    pushSourceParams();
 }
 
 void TestPanel::onSourceChanged()
 {
-    const auto kind = currentSourceKind();
+    pushSourceParams();
 
-    if (kind != lastSourceKind)
+    // A new kind takes its own remembered level.
+    if (currentSourceKind() != lastSourceKind)
     {
-        lastSourceKind = kind;
-        controls.levelSlider.setValue(levels[static_cast<size_t>(kind)], juce::dontSendNotification);
+        lastSourceKind = currentSourceKind();
+        controls.levelSlider.setValue(setup.getSource().levelDb, juce::dontSendNotification);
     }
 
-    pushSourceParams();
     updateSourceControls();
     refreshNodes();
     updateFileStatus();
-
-    SessionLog::get().log("SOURCE", statusSummary() + (playing ? " | playing" : " | stopped"));
+    setup.logSource();
 }
 
 void TestPanel::updateFileStatus()

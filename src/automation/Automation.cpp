@@ -5,32 +5,20 @@
 #include "automation/ReportFiles.h"
 #include "automation/ReportJson.h"
 #include "automation/ReportText.h"
-#include "automation/SessionControls.h"
-#include "automation/WindowPicture.h"
 #include "platform/ExitCodes.h"
 #include "selection/PluginFileReader.h"
-#include "session/SessionComponent.h"
+#include "session/Examination.h"
 
 #include <iostream>
 
 namespace
 {
-constexpr int automationTimerHz = 10;
-
+// How often the run looks at the condition its step waits for.
+constexpr int automationTimerHz = 50;
 constexpr double responseLimitSeconds = 120.0;
 
-// Phase numbers; a successful run goes 0, 1, 2, 3, 6, 5, 7, 4.
-enum Phase
-{
-    startPhaseNumber = 0,
-    loadingPhaseNumber = 1,
-    audioTestPhaseNumber = 2,
-    tabsPhaseNumber = 3,
-    reportPhaseNumber = 4,
-    sourcesPhaseNumber = 5,
-    matrixPhaseNumber = 6,
-    responsePhaseNumber = 7
-};
+// The latency is measured this far into the audio test, so that the engine has played by then.
+constexpr double latencyShareOfAudioTest = 0.4;
 
 void tellUser(const juce::String& text)
 {
@@ -38,9 +26,9 @@ void tellUser(const juce::String& text)
 }
 } // namespace
 
-Automation::Automation(AutomatedWindow windowToDrive, const juce::StringArray& arguments,
+Automation::Automation(AutomationHost hostToUse, const juce::StringArray& arguments,
                        std::function<void(int exitCode)> finishRunCallback)
-    : window(std::move(windowToDrive)),
+    : host(std::move(hostToUse)),
       options(parseAutomationOptions(arguments, juce::File::getCurrentWorkingDirectory())),
       finishRun(std::move(finishRunCallback)), startMs(juce::Time::getMillisecondCounterHiRes())
 {
@@ -50,7 +38,15 @@ Automation::Automation(AutomatedWindow windowToDrive, const juce::StringArray& a
     report.driverName = options.driverName;
     report.openEditorWanted = options.openEditorWanted;
     report.screenshotsWanted = options.screenshotsWanted;
-    startTimer(1000 / automationTimerHz);
+
+    steps = {{"start", &Automation::startStep},
+             {"open", &Automation::openStep},
+             {"analysis", &Automation::analysisStep},
+             {"audio test", &Automation::audioTestStep},
+             {"screenshots", &Automation::screenshotsStep},
+             {"response", &Automation::responseStep},
+             {"report", &Automation::reportStep}};
+    startTimerHz(automationTimerHz);
 }
 
 Automation::~Automation()
@@ -58,86 +54,48 @@ Automation::~Automation()
     stopTimer();
 }
 
-SessionComponent* Automation::currentSession() const
+juce::String Automation::currentStepName() const
 {
-    return dynamic_cast<SessionComponent*>(window.currentPage());
+    return stepIndex < steps.size() ? steps[stepIndex].name : "";
+}
+
+double Automation::secondsNow() const
+{
+    return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
 }
 
 void Automation::timerCallback()
 {
-    const double now = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
-    const double elapsed = now - phaseStart;
-    auto* session = currentSession();
-
-    if (phase == startPhaseNumber)
+    // Steps that have nothing to wait for follow each other on the same tick.
+    while (!finished && stepIndex < steps.size())
     {
-        startPhase(now);
-        return;
-    }
+        if (!stepBegun)
+        {
+            stepBegun = true;
+            stepStartSeconds = secondsNow();
+        }
 
-    if (phase == loadingPhaseNumber)
-    {
-        loadingPhase(session, now, elapsed);
-        return;
-    }
+        if (!(this->*steps[stepIndex].run)())
+            return;
 
-    // Nobody should close the page during a run, but if someone does, the run must still end.
-    if (session == nullptr)
-    {
-        fail(ExitCode::loadFailed, "the session page was closed before the report");
-        return;
-    }
-
-    switch (phase)
-    {
-    case audioTestPhaseNumber:
-        audioTestPhase(*session, now, elapsed);
-        break;
-    case tabsPhaseNumber:
-        tabsPhase(*session, now, elapsed);
-        break;
-    case matrixPhaseNumber:
-        matrixPhase(*session, now, elapsed);
-        break;
-    case sourcesPhaseNumber:
-        sourcesPhase(*session, now, elapsed);
-        break;
-    case responsePhaseNumber:
-        responsePhase(*session, now, elapsed);
-        break;
-    default:
-        // The checks after the analysis run on instances of their own; the report waits for their verdicts.
-        if (session->getExtraChecks() != nullptr && !session->getExtraChecks()->finished())
-            break;
-
-        report.timing.reportSeconds = now;
-        reportPhase(*session);
-        break;
+        ++stepIndex;
+        stepBegun = false;
     }
 }
 
-void Automation::startPhase(double now)
+bool Automation::startStep()
 {
-    if (started)
-    {
-        openTarget(now);
-        return;
-    }
-
     if (outFolderProblem.isNotEmpty() || options.problem.isNotEmpty())
     {
         fail(ExitCode::couldNotOpen, outFolderProblem.isNotEmpty() ? outFolderProblem : options.problem);
-        return;
+        return false;
     }
 
     screenshot("start");
-    started = true;
-    // Without screenshots nothing needs the window painted first, so the plug-in opens on this tick.
-    if (!options.screenshotsWanted)
-        openTarget(now);
+    return true;
 }
 
-void Automation::openTarget(double now)
+bool Automation::openStep()
 {
     // The file is read in a child copy of the program: a plug-in that crashes or hangs while it is read ends
     // the run as a file that could not be opened, and this process has not touched it.
@@ -154,178 +112,185 @@ void Automation::openTarget(double now)
             tellUser("the file holds " + juce::String(found.size()) + " plug-in(s); --index " +
                      juce::String(options.pluginIndex) + " is not one of them");
         fail(ExitCode::couldNotOpen, "could not open: " + options.targetFile.getFullPathName());
-        return;
+        return false;
     }
 
-    window.showSession(found[(size_t)options.pluginIndex]);
-    phase = loadingPhaseNumber;
-    phaseStart = now;
+    host.openExamination(found[(size_t)options.pluginIndex]);
+    return true;
 }
 
-void Automation::loadingPhase(SessionComponent* session, double now, double elapsed)
+bool Automation::analysisStep()
 {
-    if (session != nullptr && session->getState() == SessionComponent::failed)
+    auto* examination = host.examination();
+
+    if (examination != nullptr && examination->getState() == ExaminationState::failed)
     {
-        const auto line = "load failed: " + session->getErrorText();
+        const auto line = "load failed: " + examination->getErrorText();
         appendFailure(line);
         screenshot("failed");
         endWithFailure(ExitCode::loadFailed, line);
-        return;
+        return false;
     }
 
-    if (session != nullptr && session->getState() == SessionComponent::ready)
+    if (examination != nullptr && examination->getState() == ExaminationState::ready)
     {
-        phase = audioTestPhaseNumber;
-        phaseStart = now;
-        report.timing.readySeconds = now;
-        return;
+        report.timing.readySeconds = secondsNow();
+        return true;
     }
 
-    if (elapsed > options.analysisLimitSeconds)
+    if (secondsInStep() > options.analysisLimitSeconds)
         fail(ExitCode::analysisTimedOut, "timeout while analysing");
+    return false;
 }
 
-void Automation::audioTestPhase(SessionComponent& session, double now, double elapsed)
+bool Automation::audioTestStep()
 {
-    if (!testStarted)
+    auto* examination = host.examination();
+
+    // Nobody should close the page during a run, but if someone does, the run must still end.
+    if (examination == nullptr)
     {
-        testStarted = true;
-        startAudioTest(session);
+        fail(ExitCode::loadFailed, "the session page was closed before the report");
+        return false;
     }
 
-    if (!driverDone && options.driverName.isNotEmpty())
+    if (!audioTestStarted)
     {
-        driverDone = true;
-        const auto choice = selectDriver(session, options.driverName);
-        report.driverSelected = choice != DriverChoice::notFound;
-        report.driverDeviceOpen = choice == DriverChoice::deviceOpen;
-        if (choice == DriverChoice::offline)
-            tellUser("driver " + options.driverName +
-                     ": no device could be opened; the audio test runs offline");
+        audioTestStarted = true;
+        examination->setPlaying(true);
+
+        if (options.driverName.isNotEmpty())
+        {
+            const auto choice = examination->selectDriver(options.driverName);
+            report.driverSelected = choice != DriverChoice::notFound;
+            report.driverDeviceOpen = choice == DriverChoice::deviceOpen;
+            if (choice == DriverChoice::offline)
+                tellUser("driver " + options.driverName +
+                         ": no device could be opened; the audio test runs offline");
+        }
+
+        if (options.inChannelsWanted > 0)
+            examination->selectInputChannels(options.inChannelsWanted);
+
+        if (options.openEditorWanted)
+            examination->openEditor();
     }
 
-    if (!formatDone && options.inChannelsWanted > 0)
+    if (!latencyMeasured && secondsInStep() >= latencyShareOfAudioTest * options.seconds)
     {
-        formatDone = true;
-        selectInputChannels(session, options.inChannelsWanted);
+        latencyMeasured = true;
+        examination->measureLatencyNow();
     }
 
-    if (!editorDone && options.openEditorWanted && elapsed > 0.5)
-    {
-        editorDone = true;
-        openPluginEditor(session);
-    }
+    if (secondsInStep() < options.seconds)
+        return false;
 
-    if (!latencyDone && elapsed > 0.4 * options.seconds)
-    {
-        latencyDone = true;
-        measureLatencyNow(session);
-    }
-
-    if (elapsed > options.seconds)
-    {
-        phase = options.screenshotsWanted ? tabsPhaseNumber : responsePhaseNumber;
-        tabCounter = 0;
-        phaseStart = now;
-        report.timing.audioTestEndSeconds = now;
-    }
+    report.timing.audioTestEndSeconds = secondsNow();
+    return true;
 }
 
-void Automation::tabsPhase(SessionComponent& session, double now, double elapsed)
+bool Automation::screenshotsStep()
 {
-    if (elapsed < 0.4)
-        return;
+    if (!options.screenshotsWanted)
+        return true;
 
-    session.getTabs().setCurrentTabIndex(tabCounter, true);
-    if (elapsed < 0.9)
-        return;
-
-    screenshot("tab" + juce::String(tabCounter));
-    ++tabCounter;
-    phaseStart = now;
-
-    if (tabCounter > 3)
+    if (shots.empty())
     {
-        phase = matrixPhaseNumber;
-        sourceRound = 0;
-    }
-}
-
-void Automation::matrixPhase(SessionComponent& session, double now, double elapsed)
-{
-    if (elapsed < 0.3)
-        return;
-
-    session.getTabs().setCurrentTabIndex(1, true);
-    session.getChannelsPanel().showSpeakerTables(false);
-    if (elapsed < 1.0)
-        return;
-
-    screenshot("tab1_matrix");
-    session.getChannelsPanel().showSpeakerTables(true);
-    phase = sourcesPhaseNumber;
-    phaseStart = now;
-}
-
-void Automation::sourcesPhase(SessionComponent& session, double now, double elapsed)
-{
-    if (elapsed < 0.3)
-        return;
-
-    showSourceRound(session, sourceRound);
-    if (elapsed < 1.0)
-        return;
-
-    screenshot(sourceRound == 0 ? "tab2_in" : "tab2_file");
-    ++sourceRound;
-    phaseStart = now;
-
-    if (sourceRound > 1)
-        phase = responsePhaseNumber;
-}
-
-void Automation::responsePhase(SessionComponent& session, double now, double elapsed)
-{
-    // The Response tab measured by itself when the analysis finished; its picture shows the result. A run
-    // without screenshots still waits for the measurement, which its report holds.
-    auto& panel = session.getResponsePanel();
-    const bool measured = !panel.isMeasuring() && panel.getResult() != nullptr;
-
-    if (!measured && elapsed < responseLimitSeconds)
-        return;
-
-    if (options.screenshotsWanted && !responseShownAt.has_value())
-    {
-        session.getTabs().setCurrentTabIndex(4, true);
-        responseShownAt = now;
-        return;
+        const auto tab = [this](int index) { return [this, index] { host.showTab(index); }; };
+        shots = {{"tab0", tab(0)},
+                 {"tab1", tab(1)},
+                 {"tab2", tab(2)},
+                 {"tab3", tab(3)},
+                 {"tab1_matrix",
+                  [this]
+                  {
+                      host.showTab(1);
+                      host.showSpeakerTables(false);
+                  }},
+                 {"tab2_in",
+                  [this]
+                  {
+                      host.showSpeakerTables(true);
+                      host.showTab(2);
+                      if (auto* examination = host.examination())
+                          examination->selectSource(SourceParams::deviceInput);
+                  }},
+                 {"tab2_file", [this]
+                  {
+                      if (auto* examination = host.examination())
+                          examination->selectSource(SourceParams::audioFile);
+                  }}};
     }
 
-    if (responseShownAt.has_value() && now - *responseShownAt < 0.5)
-        return;
-
-    if (!measured)
-        tellUser("the response measurement did not finish within " + juce::String(responseLimitSeconds) +
-                 " s");
-
-    screenshot("tab4");
-    phase = reportPhaseNumber;
+    return takeScreenshots();
 }
 
-void Automation::reportPhase(SessionComponent& session)
+bool Automation::takeScreenshots()
 {
-    report.hasSession = true;
-    report.probe = session.getProbe();
-    report.topLevelWindowsAfterEditor = juce::TopLevelWindow::getNumTopLevelWindows();
-    readSessionFigures(session, report);
+    if (shotIndex >= shots.size())
+        return true;
 
-    if (session.getExtraChecks() != nullptr)
-        report.extraChecks = &session.getExtraChecks()->getChecks();
+    auto& shot = shots[shotIndex];
 
-    report.response = session.getResponsePanel().getResult();
+    // The view changes on one tick and is photographed on the next, after what the change posted has run.
+    if (!shotShown)
+    {
+        shot.show();
+        shotShown = true;
+        return false;
+    }
+
+    screenshot(shot.name);
+    shotShown = false;
+    return ++shotIndex >= shots.size();
+}
+
+bool Automation::responseStep()
+{
+    auto* examination = host.examination();
+    if (examination == nullptr)
+    {
+        fail(ExitCode::loadFailed, "the session page was closed before the report");
+        return false;
+    }
+
+    // The examination measures the response by itself once the checks after the analysis are done; its last
+    // step. A run with a window photographs the Response tab with the result.
+    const bool measured = examination->getStep() == ExaminationStep::done;
+    if (!measured && secondsInStep() < responseLimitSeconds)
+        return false;
+
+    if (!responseShotAdded)
+    {
+        responseShotAdded = true;
+        if (!measured)
+            tellUser("the response measurement did not finish within " + juce::String(responseLimitSeconds) +
+                     " s");
+        if (options.screenshotsWanted)
+            shots.push_back({"tab4", [this] { host.showTab(4); }});
+    }
+
+    if (!takeScreenshots())
+        return false;
+
+    // The checks after the analysis run on instances of their own; the report waits for their verdicts.
+    return examination->extraChecksFinished();
+}
+
+bool Automation::reportStep()
+{
+    auto* examination = host.examination();
+    if (examination == nullptr)
+    {
+        fail(ExitCode::loadFailed, "the session page was closed before the report");
+        return false;
+    }
+
+    report.timing.reportSeconds = secondsNow();
+    gatherReport(*examination);
 
     const bool faults = (report.probe != nullptr && !probeFaults(*report.probe).isEmpty()) ||
-                        (report.extraChecks != nullptr && report.extraChecks->faultCount() > 0);
+                        (report.extraChecks.has_value() && countFaults(*report.extraChecks) > 0);
     report.exitCode = options.failOnFaults && faults ? ExitCode::faultsFound : ExitCode::reportWritten;
 
     auto error = replaceFileWithText(options.outFolder.getChildFile("report.json"), reportJsonText(report));
@@ -336,20 +301,53 @@ void Automation::reportPhase(SessionComponent& session)
     {
         tellUser(error);
         finish(ExitCode::reportNotWritten);
-        return;
+        return false;
     }
 
     if (report.exitCode == ExitCode::faultsFound)
         tellUser("the analysis found faults (see report.txt)");
     finish(report.exitCode);
+    return true;
+}
+
+void Automation::gatherReport(Examination& examination)
+{
+    report.hasSession = true;
+    report.probe = examination.shareProbe();
+    report.topLevelWindowsAfterEditor = host.topLevelWindows ? host.topLevelWindows() : 0;
+
+    const auto& engine = examination.getEngine();
+    report.ports = engine.getPorts();
+    report.engine.sampleRate = engine.sampleRate();
+    report.engine.blockSize = engine.blockSize();
+    report.engine.blocksProcessed = engine.callbackCount();
+    report.engine.prepareMs = engine.prepareMs();
+    report.editorOpen = examination.isEditorOpen();
+
+    const auto plugin = engine.plugin();
+    report.reportedLatencySamples = plugin != nullptr ? plugin->getLatencySamples() : 0;
+
+    const auto& latency = examination.getLastLatency();
+    if (latency.ok || latency.detail.isNotEmpty())
+        report.latency = latency;
+
+    // The timings played since the last periodic update count too: a short run may have had none.
+    examination.updatePerformance();
+    report.performance = examination.getStatistics();
+
+    if (examination.extraChecksFinished())
+        report.extraChecks = examination.getExtraChecks()->getChecks().results;
+
+    if (auto* response = examination.getResponse())
+        report.response = *response;
 }
 
 void Automation::screenshot(const juce::String& name)
 {
-    if (!options.screenshotsWanted)
+    if (!options.screenshotsWanted || !host.hasWindow())
         return;
 
-    const auto image = windowPicture(*window.content);
+    const auto image = host.picture();
     juce::FileOutputStream stream(options.outFolder.getChildFile(options.tag + name + ".png"), 16384);
     if (!stream.openedOk())
         return;
@@ -386,6 +384,7 @@ void Automation::fail(int exitCode, const juce::String& line)
 
 void Automation::finish(int exitCode)
 {
+    finished = true;
     stopTimer();
     tellAutomationSupervisorTheRunEnded(exitCode);
     if (finishRun)

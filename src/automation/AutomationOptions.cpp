@@ -83,3 +83,8 @@ juce::String prepareOutFolder(const juce::File& folder)
     probe.deleteFile();
     return {};
 }
+
+bool needsWindow(const AutomationOptions& options)
+{
+    return options.screenshotsWanted || options.openEditorWanted;
+}

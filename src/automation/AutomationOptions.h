@@ -27,6 +27,10 @@ struct AutomationOptions
     integers (text that is not a number gives 0); relative paths are taken from `workingFolder`. */
 AutomationOptions parseAutomationOptions(const juce::StringArray& arguments, const juce::File& workingFolder);
 
+/** True when the run shows windows: screenshots (the default) or the plug-in's editor ("--openvst"). A run
+    without them needs no display. */
+bool needsWindow(const AutomationOptions& options);
+
 /** The analysis time limit in seconds: 180, unless the environment variable KORVANE_TEST_ANALYSIS_LIMIT holds
     a positive number. That variable exists for the program's own tests only (they cannot wait three minutes
    for a time-out); users have no reason to set it. */

@@ -1,17 +1,22 @@
 #pragma once
+#include "analysis/ExtraCheckResult.h"
 #include "analysis/LatencyResult.h"
 #include "engine/NodePorts.h"
 #include "performance/PerfStats.h"
+#include "response/ResponseResult.h"
 
 #include <juce_core/juce_core.h>
 
-class ExtraChecks;
-class PluginProbe;
-struct ResponseResult;
+#include <memory>
+#include <optional>
+#include <vector>
 
-/** Everything an automation run reports, gathered once at its end. report.txt and report.json are both
-    written from this one record (ReportText, ReportJson), so they always agree; a new figure is a new field
-    here plus its line in each writer. Plain data, message thread. */
+class PluginProbe;
+
+/** Everything an automation run reports, gathered once at its end from the examination's values. report.txt
+    and report.json are both written from this one record (ReportText, ReportJson), so they always agree; a
+    new figure is a new field here plus its line in each writer. Plain data that outlives the examination,
+    message thread. */
 struct AutomationReport
 {
     /** The engine's settings and counters when the report was taken. */
@@ -36,10 +41,10 @@ struct AutomationReport
     int exitCode = 0;
     juce::String failure; // the failure line of a run that did not get to its report, else empty
 
-    const PluginProbe* probe = nullptr;       // the finished analysis; null when the run never got one
-    const ExtraChecks* extraChecks = nullptr; // the finished checks after the analysis; null without them
-    const ResponseResult* response = nullptr; // the Response tab's last measurement; null without one
-    bool hasSession = false;                  // a session page existed (the fields below are meaningful)
+    std::shared_ptr<const PluginProbe> probe;                 // the finished analysis; null without one
+    std::optional<std::vector<ExtraCheckResult>> extraChecks; // the verdicts of the checks after it
+    std::optional<ResponseResult> response;                   // the last response measurement
+    bool hasSession = false; // an examination existed (the fields below are meaningful)
 
     juce::String driverName; // "--driver", empty when not given
     bool driverSelected = false;

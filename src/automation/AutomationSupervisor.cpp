@@ -5,6 +5,7 @@
 #include "platform/ExitCodes.h"
 #include "platform/FatalSignalGuard.h"
 
+#include <iostream>
 #include <optional>
 #include <unistd.h>
 
@@ -98,8 +99,14 @@ int AutomationSupervisor::run(const juce::File& program)
     command.insert(0, supervisedOption);
     command.insert(0, program.getFullPathName());
     ChildProgram child(command, statusDescriptor);
+
+    // Nothing of the plug-in ran: the program itself could not start its run.
     if (!child.hasStarted())
-        return ExitCode::crashed;
+    {
+        std::cerr << "Korvane: could not start the run: " << program.getFullPathName().toStdString()
+                  << std::endl;
+        return ExitCode::couldNotOpen;
+    }
 
     juce::String step;
     juce::String pending;

@@ -4,6 +4,7 @@
 #include "automation/BatchRunner.h"
 #include "automation/BatchSummaryFiles.h"
 #include "automation/SummaryJson.h"
+#include "platform/Display.h"
 
 #include <iostream>
 #include <set>
@@ -126,6 +127,10 @@ int runBatchCommand(const BatchCommandLine& commandLine, const juce::File& progr
                                            juce::SystemStats::getNumCpus());
     if (options.problem.isNotEmpty())
         return complain(options.problem);
+
+    // Each run would find no display for its screenshots: say so once, before any run starts.
+    if (options.mode != BatchOptions::mergeReports && options.screenshotsWanted && !displayAvailable())
+        return complain(noDisplayMessage);
 
     return options.mode == BatchOptions::mergeReports ? mergeReports(options) : examineAll(options, program);
 }

@@ -115,6 +115,13 @@ BatchRecord BatchRunner::examine(const BatchItem& item)
     const auto reportJson = folder.getChildFile("report.json");
     const auto report =
         reportJson.getLastModificationTime() >= startedAt ? juce::JSON::parse(reportJson) : juce::var();
+    if (!child.hasStarted())
+    {
+        // Nothing of the plug-in ran: that is no verdict on it.
+        markCouldNotStart(record, "could not start " + program.getFullPathName());
+        return record;
+    }
+
     const int exitCode = ending.has_value() && !ending->bySignal ? ending->code : ExitCode::crashed;
     fillRecordFromReport(record, exitCode, report);
 

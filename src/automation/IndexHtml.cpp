@@ -1,5 +1,6 @@
 #include "automation/IndexHtml.h"
 
+#include "automation/RunSummary.h"
 #include "automation/SummaryJson.h"
 #include "look/Palette.h"
 
@@ -110,7 +111,8 @@ juce::String verdictColour(const juce::String& verdict)
 {
     if (verdict == "passed")
         return css(Palette::green);
-    if (verdict == "could not open" || verdict == "timed out" || verdict == "no report")
+    if (verdict == "could not open" || verdict == couldNotStartVerdict || verdict == "timed out" ||
+        verdict == "no report")
         return css(Palette::orange);
     return css(Palette::red);
 }

@@ -4,7 +4,18 @@ namespace
 {
 juce::String withCrLf(const juce::String& text)
 {
-    return text.replace("\r\n", "\n").replace("\n", "\r\n");
+    // In one pass: juce::String::replace copies the whole text once per line end, which made writing a
+    // report.json of some thousand lines take seconds.
+    juce::MemoryOutputStream out(text.getNumBytesAsUTF8() + 1024);
+    for (auto* c = text.toRawUTF8(); *c != 0; ++c)
+    {
+        if (*c == '\r' && c[1] == '\n')
+            continue;
+        if (*c == '\n')
+            out.writeByte('\r');
+        out.writeByte(*c);
+    }
+    return out.toUTF8();
 }
 
 juce::String writeTo(juce::FileOutputStream& stream, const juce::File& file, const juce::String& text)

@@ -153,11 +153,11 @@ juce::var analysisOf(const PluginProbe& p)
 }
 
 // The verdicts of the checks after the analysis; a failed one is a fault, a warning is not.
-juce::var extraChecksOf(const ExtraChecks& checks)
+juce::var extraChecksOf(const std::vector<ExtraCheckResult>& results)
 {
     return JsonObject()
-        .set("faults", checks.faultCount())
-        .set("results", jsonArrayOf(checks.results,
+        .set("faults", countFaults(results))
+        .set("results", jsonArrayOf(results,
                                     [](const ExtraCheckResult& r) -> juce::var
                                     {
                                         return JsonObject()
@@ -230,10 +230,10 @@ juce::var buildReportJson(const AutomationReport& report)
     if (report.probe != nullptr)
         root.set("plugin", pluginOf(*report.probe)).set("analysis", analysisOf(*report.probe));
 
-    if (report.extraChecks != nullptr)
+    if (report.extraChecks.has_value())
         root.set("extraChecks", extraChecksOf(*report.extraChecks));
 
-    if (report.response != nullptr)
+    if (report.response.has_value())
         root.set("response", ResponseExport::reportJson(*report.response));
 
     if (report.hasSession && report.failure.isEmpty())

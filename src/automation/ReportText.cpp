@@ -9,12 +9,13 @@
 
 namespace
 {
-void addInfo(juce::String& text, const PluginProbe& probe, const ExtraChecks* extraChecks)
+void addInfo(juce::String& text, const PluginProbe& probe,
+             const std::optional<std::vector<ExtraCheckResult>>& extraChecks)
 {
     auto rows = buildInfoRows(probe, true, false);
 
-    if (extraChecks != nullptr)
-        appendExtraCheckRows(rows, extraChecks->results, false);
+    if (extraChecks.has_value())
+        appendExtraCheckRows(rows, *extraChecks, false);
 
     for (const auto& row : rows)
     {

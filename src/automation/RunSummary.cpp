@@ -196,3 +196,11 @@ BatchRecord couldNotOpenRecord(const juce::String& file, const juce::String& rea
     record.checks.push_back({"examination", CheckOutcome::error, line, 0.0, {}});
     return record;
 }
+
+void markCouldNotStart(BatchRecord& record, const juce::String& reason)
+{
+    record.exitCode = ExitCode::couldNotOpen;
+    record.verdict = couldNotStartVerdict;
+    record.faults.add(reason);
+    record.checks.push_back({"examination", CheckOutcome::error, reason, record.runSeconds, {}});
+}

@@ -13,3 +13,11 @@ juce::String verdictOf(int exitCode, bool hasFaults);
 
 /** The record of a file that holds no plug-in Korvane can open (no run is started for it). */
 BatchRecord couldNotOpenRecord(const juce::String& file, const juce::String& reason);
+
+/** The verdict of a run the program could not start (no process): nothing of the plug-in ran. */
+constexpr const char* couldNotStartVerdict = "could not start";
+
+/** Marks `record` (whose file, index, name, folder and runSeconds are already set) as a run that could not
+    start, for `reason`: its own verdict and one "examination" check in error, never a verdict on the plug-in.
+ */
+void markCouldNotStart(BatchRecord& record, const juce::String& reason);

@@ -6,12 +6,38 @@
 #include "performance/PerformanceTexts.h"
 #include "performance/TimingStatistics.h"
 
-PerformanceOutcome PerformanceMonitor::update(const PerformanceInputs& in, PerformanceGraphs& graphs)
+PerformanceOutcome PerformanceMonitor::update(const PerformanceInputs& in)
+{
+    PerformanceOutcome outcome;
+    outcome.budgetMicros = TimingStatistics::blockBudgetMicros(in.blockSize, in.sampleRate);
+    outcome.timingsTaken = TimingStatistics::takeTimings(stats, in.timings, outcome.budgetMicros);
+
+    if (in.deviceRunning)
+        stats.deviceCpuPercent = static_cast<float>(in.deviceCpuUsage * 100.0);
+
+    outcome.stats = stats;
+    outcome.pluginAveragePercent = stats.cpuAvgPercent;
+    outcome.pluginMaximumPercent = stats.cpuMaxPercent;
+    outcome.pluginMeterText = PerformanceTexts::meterText(stats.cpuAvgPercent, stats.cpuMaxPercent);
+    outcome.callbackAveragePercent = stats.callbackAvgPercent;
+    outcome.callbackMaximumPercent = stats.callbackMaxPercent;
+    outcome.callbackMeterText =
+        PerformanceTexts::meterText(stats.callbackAvgPercent, stats.callbackMaxPercent);
+    outcome.summaryText = PerformanceTexts::summary(in, stats);
+
+    if (++updates % 2 == 0)
+        outcome.logLine = PerformanceTexts::logLine(in, stats);
+
+    return outcome;
+}
+
+void addToGraphs(PerformanceGraphs& graphs, const PerformanceInputs& in, const PerformanceOutcome& outcome)
 {
     const auto t = in.seconds;
-    const auto budget = TimingStatistics::blockBudgetMicros(in.blockSize, in.sampleRate);
+    const auto& stats = outcome.stats;
+    const auto budget = outcome.budgetMicros;
 
-    if (TimingStatistics::takeTimings(stats, in.timings, budget))
+    if (outcome.timingsTaken)
     {
         graphs.cpu.addPoint(PerformanceGraphs::cpuAverage, t, stats.cpuAvgPercent);
         graphs.cpu.addPoint(PerformanceGraphs::cpuMax, t, stats.cpuMaxPercent);
@@ -31,10 +57,7 @@ PerformanceOutcome PerformanceMonitor::update(const PerformanceInputs& in, Perfo
     }
 
     if (in.deviceRunning)
-    {
-        stats.deviceCpuPercent = static_cast<float>(in.deviceCpuUsage * 100.0);
         graphs.cpu.addPoint(PerformanceGraphs::deviceCallback, t, stats.deviceCpuPercent);
-    }
 
     const auto increase = in.memory.privateMb - in.baselinePrivateMb;
     graphs.memory.addPoint(PerformanceGraphs::privateMemory, t, static_cast<float>(in.memory.privateMb));
@@ -51,19 +74,4 @@ PerformanceOutcome PerformanceMonitor::update(const PerformanceInputs& in, Perfo
 
     for (auto* graph : graphs.all())
         graph->repaint();
-
-    PerformanceOutcome outcome;
-    outcome.pluginAveragePercent = stats.cpuAvgPercent;
-    outcome.pluginMaximumPercent = stats.cpuMaxPercent;
-    outcome.pluginMeterText = PerformanceTexts::meterText(stats.cpuAvgPercent, stats.cpuMaxPercent);
-    outcome.callbackAveragePercent = stats.callbackAvgPercent;
-    outcome.callbackMaximumPercent = stats.callbackMaxPercent;
-    outcome.callbackMeterText =
-        PerformanceTexts::meterText(stats.callbackAvgPercent, stats.callbackMaxPercent);
-    outcome.summaryText = PerformanceTexts::summary(in, stats);
-
-    if (++updates % 2 == 0)
-        outcome.logLine = PerformanceTexts::logLine(in, stats);
-
-    return outcome;
 }

@@ -20,6 +20,11 @@ PerformancePanel::PerformancePanel()
     };
 
     measureEvery10sSwitch.setButtonText(tr("Measure every 10 s"));
+    measureEvery10sSwitch.onClick = [this]
+    {
+        if (onPeriodicLatency)
+            onPeriodicLatency(measureEvery10sSwitch.getToggleState());
+    };
     clearGraphsButton.setButtonText(tr("Clear graphs"));
     clearGraphsButton.onClick = [this] { graphs.clear(); };
 
@@ -46,15 +51,6 @@ void PerformancePanel::showLatency(const LatencyResult& result, double seconds, 
     }
 
     latencyLabel.setText(latencyLabelText(result, reportedSamples, sampleRate), juce::dontSendNotification);
-}
-
-bool PerformancePanel::periodicLatencyDue(double nowMs)
-{
-    if (!measureEvery10sSwitch.getToggleState() || nowMs - lastPeriodicLatencyMs <= latencyPeriodMs)
-        return false;
-
-    lastPeriodicLatencyMs = nowMs;
-    return true;
 }
 
 void PerformancePanel::resized()

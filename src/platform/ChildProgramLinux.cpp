@@ -89,7 +89,13 @@ juce::String ChildProgram::readOutput(int timeoutMs)
     juce::MemoryOutputStream received;
 
     if (process->outputFd < 0)
-        juce::Thread::sleep(timeoutMs);
+    {
+        // With the pipe closed only the child's end is left to wait for: looked at in short steps, so that a
+        // caller hears of it at once rather than after the whole wait.
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        while (!ending().has_value() && juce::Time::getMillisecondCounterHiRes() < deadline)
+            juce::Thread::sleep(1);
+    }
     else
     {
         pollfd target{process->outputFd, POLLIN, 0};

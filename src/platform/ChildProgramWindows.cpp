@@ -168,8 +168,9 @@ juce::String ChildProgram::readOutput(int timeoutMs)
             break;
         }
 
+        // With the pipe closed only the child's end is left to wait for.
         const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
-        if (left <= 0)
+        if (left <= 0 || (process->output == nullptr && ending().has_value()))
             break;
         Sleep((DWORD)juce::jlimit(1.0, 5.0, left));
     }

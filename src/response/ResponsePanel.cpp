@@ -5,17 +5,14 @@
 #include "look/Palette.h"
 #include "response/ResponseExport.h"
 
-namespace
-{
-constexpr double sliceBudgetMs = 14.0;
-
-} // namespace
-
-ResponsePanel::ResponsePanel(CheckInstances instancesToUse, std::function<double()> rate)
-    : instances(std::move(instancesToUse)), sampleRate(std::move(rate))
+ResponsePanel::ResponsePanel()
 {
     measureButton.setButtonText(tr("Measure"));
-    measureButton.onClick = [this] { measure(); };
+    measureButton.onClick = [this]
+    {
+        if (onMeasure)
+            onMeasure();
+    };
     saveButton.setButtonText(tr("Save CSV"));
     saveButton.onClick = [this] { chooseCsvFolder(); };
     saveButton.setEnabled(false);
@@ -34,67 +31,20 @@ ResponsePanel::ResponsePanel(CheckInstances instancesToUse, std::function<double
 
 ResponsePanel::~ResponsePanel() = default;
 
-void ResponsePanel::measure()
+void ResponsePanel::showProgress(const juce::String& label, double measured)
 {
-    if (measurement != nullptr)
-        return;
-
-    const double rate = sampleRate ? sampleRate() : 48000.0;
-
-    // Making the instance runs the plug-in's code (creation, the state it is given) on this thread.
-    if (onStep)
-        onStep("making its instance");
-
-    auto instance = instances.create ? instances.create() : nullptr;
-
-    if (onStep)
-        onStep({});
-
-    measurement = std::make_unique<ResponseMeasurement>(
-        std::move(instance), rate,
-        [this](std::unique_ptr<juce::AudioPluginInstance> done) { instances.letGo(std::move(done)); });
     measureButton.setEnabled(false);
-    progress = 0.0;
+    progress = measured;
+
     progressBar.setVisible(true);
-    status.setText(tr("Measuring ..."), juce::dontSendNotification);
-    nextSlice.request();
-}
 
-void ResponsePanel::runSlice()
-{
-    if (measurement == nullptr)
-        return;
-
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-
-    while (!measurement->finished() && juce::Time::getMillisecondCounterHiRes() - started < sliceBudgetMs)
-    {
-        if (onStep)
-            onStep(measurement->currentLabel());
-
-        measurement->step();
-    }
-
-    if (onStep)
-        onStep({});
-
-    progress = measurement->progress();
-
-    if (measurement->finished())
-    {
-        finishMeasurement();
-        return;
-    }
-
-    status.setText(tr("Measuring:") + " " + tr(measurement->currentLabel()) + " ...",
+    status.setText(label.isEmpty() ? tr("Measuring ...") : tr("Measuring:") + " " + tr(label) + " ...",
                    juce::dontSendNotification);
-    nextSlice.request();
 }
 
-void ResponsePanel::finishMeasurement()
+void ResponsePanel::showResult(const ResponseResult& measured)
 {
-    result = measurement->result();
-    measurement.reset();
+    result = measured;
     measureButton.setEnabled(true);
     progressBar.setVisible(false);
 
@@ -114,9 +64,6 @@ void ResponsePanel::finishMeasurement()
                    juce::dontSendNotification);
     charts.show(*result, outputChannel);
     resized();
-
-    if (onFinished)
-        onFinished(*result);
 }
 
 void ResponsePanel::selectOutputChannel(int channel)

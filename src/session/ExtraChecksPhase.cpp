@@ -3,8 +3,6 @@
 #include "analysis/ExtraChecksReport.h"
 #include "instance/SharedInstance.h"
 #include "log/SessionLog.h"
-#include "look/LanguageTable.h"
-#include "look/Palette.h"
 #include "platform/FatalSignalGuard.h"
 #include "session/LoadConstants.h"
 #include "session/NewProcessPlayer.h"
@@ -36,9 +34,6 @@ ExtraChecksPhase::ExtraChecksPhase(juce::AudioPluginFormatManager& formatManager
                                    AnalysisOutputs analysed)
     : checks(sessionInstances(formatManager, description), automatableParameters, std::move(analysed))
 {
-    progressBar.setColour(juce::ProgressBar::backgroundColourId, juce::Colour(Palette::panel));
-    progressBar.setColour(juce::ProgressBar::foregroundColourId, juce::Colour(Palette::blue));
-    progressBar.setTextToDisplay(tr("Extra checks"));
     SessionLog::get().log("CHECK", "extra checks: " + juce::String(checks.totalSteps) + " steps");
 
     // A plug-in that crashes in a check on this thread is told as crashing there; between slices the message
@@ -57,12 +52,12 @@ void ExtraChecksPhase::runSlice(double budgetMs)
         [](const juce::String& line) { SessionLog::get().log("CHECK", line); });
     FatalSignalGuard::setActivity("audio processing");
 
-    progress = analysisProgress(checks.stepsDone, checks.totalSteps);
-    progressBar.setTextToDisplay(tr("Extra checks") + "  " + juce::String(checks.stepsDone) + " / " +
-                                 juce::String(checks.totalSteps));
-
     if (!outcome.finished)
+    {
+        if (onProgress)
+            onProgress();
         return;
+    }
 
     for (const auto& result : checks.results)
         SessionLog::get().log("CHECK", extraCheckLogText(result));

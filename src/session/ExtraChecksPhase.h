@@ -1,13 +1,12 @@
 #pragma once
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "analysis/ExtraChecks.h"
 
 #include <functional>
 
-/** The session's phase after the analysis: drives the extra checks in slices on the turns of the message loop
-    that the page requests, with their own progress bar and [CHECK] log lines, on instances of their own
+/** The examination's step after the analysis: drives the extra checks in slices on the turns of the message
+    loop that the examination requests, with their [CHECK] log lines, on instances of their own
     (created through the format manager, released through the graveyard), so the engine and the Audio Test
     never wait for them. Message thread. */
 class ExtraChecksPhase
@@ -25,14 +24,10 @@ public:
     bool finished() const { return checks.finished(); }
     const ExtraChecks& getChecks() const { return checks; }
 
-    /** Shows "Extra checks n / N" and the progress; the page places it while the checks run. */
-    juce::ProgressBar& getProgressBar() { return progressBar; }
-    const juce::ProgressBar& getProgressBar() const { return progressBar; }
-
+    /** After each slice that did not finish the checks. */
+    std::function<void()> onProgress;
     std::function<void()> onFinished;
 
 private:
     ExtraChecks checks;
-    double progress = 0.0;
-    juce::ProgressBar progressBar{progress};
 };

@@ -1,31 +1,21 @@
 #include "session/SessionComponent.h"
 
-#include "analysis/AnalysisLog.h"
 #include "analysis/ExtraChecksReport.h"
 #include "analysis/InfoReport.h"
-#include "analysis/LatencyMeasurement.h"
 #include "analysis/LatencyTexts.h"
-#include "analysis/ParameterCheck.h"
-#include "instance/SharedInstance.h"
 #include "log/SessionLog.h"
 #include "look/AppSettings.h"
 #include "look/LanguageTable.h"
 #include "look/MonospacedFont.h"
 #include "look/Palette.h"
-#include "performance/EngineReadings.h"
-#include "platform/FatalSignalGuard.h"
 #include "platform/FileBrowser.h"
 #include "platform/SystemFolders.h"
-#include "response/ResponseExport.h"
-#include "session/FreshInstanceFactory.h"
-#include "session/LoadConstants.h"
 #include "session/LoadTexts.h"
-#include "session/MeasuringInstances.h"
 #include "session/ProbeDrive.h"
 
 namespace
 {
-constexpr int sessionTimerHz = 30;
+constexpr int audioTestTab = 2;
 
 void styleLabel(juce::Label& label, const juce::Font& font, juce::uint32 colour)
 {
@@ -35,50 +25,29 @@ void styleLabel(juce::Label& label, const juce::Font& font, juce::uint32 colour)
 } // namespace
 
 SessionComponent::SessionComponent(const juce::PluginDescription& descriptionToLoad,
-                                   juce::AudioDeviceManager& deviceManagerToUse,
-                                   juce::AudioPluginFormatManager& formatManagerToUse,
+                                   juce::AudioDeviceManager& deviceManager,
+                                   juce::AudioPluginFormatManager& formatManager,
                                    std::function<void()> onBackCallback)
-    : onBack(std::move(onBackCallback)), deviceManager(&deviceManagerToUse),
-      formatManager(&formatManagerToUse), description(descriptionToLoad)
+    : onBack(std::move(onBackCallback)), description(descriptionToLoad),
+      examination(descriptionToLoad, deviceManager, formatManager)
 {
     buildControls();
 
     titleLabel.setText(tr("Loading") + " " + description.name + " ...", juce::dontSendNotification);
-
-    SessionLog::get().beginSession(description.name, description.fileOrIdentifier);
     refreshLogFileLabel();
-    FatalSignalGuard::beginSession(description.name);
 
-    startLoading();
-    startTimer(1000 / sessionTimerHz);
+    listenToExamination();
+    examination.start();
 }
 
 SessionComponent::~SessionComponent()
 {
-    stopTimer();
+    // The editor belongs to the plug-in, which the examination lets go of after this.
+    if (testPanel != nullptr && testPanel->closeEditor())
+        SessionLog::get().log("EDITOR", "closed the plug-in editor");
 
-    // The editor belongs to the plug-in, and the device must stop calling the engine before it lets go of
-    // the plug-in.
-    if (testPanel != nullptr)
-    {
-        if (testPanel->closeEditor())
-            SessionLog::get().log("EDITOR", "closed the plug-in editor");
-
-        deviceManager->removeAudioCallback(&engine);
-
-        if (engine.isOffline())
-            engine.stopOffline();
-    }
-
-    engine.setPlugin({});
-
-    SessionLog::get().log("SESSION", "closed");
-    SessionLog::get().shutdown();
-    FatalSignalGuard::endSession();
-
-    // The members go next; `plugin` is the last of them, so the probe never outlives the instance and the
-    // instance reaches the graveyard only after everything that used it is gone.
     tabs.clearTabs();
+    testPanel.reset();
 }
 
 void SessionComponent::buildControls()
@@ -88,28 +57,20 @@ void SessionComponent::buildControls()
     tabs.setColour(juce::TabbedComponent::outlineColourId, juce::Colour(Palette::outline));
     tabs.addTab(tr("Info"), tabColour, &infoList, false);
     tabs.addTab(tr("Channels"), tabColour, &channelsPanel, false);
-    tabs.addTab(tr("Audio Test"), tabColour, nullptr, false); // filled when the page becomes ready
+    tabs.addTab(tr("Audio Test"), tabColour, nullptr, false); // filled when the examination becomes ready
     tabs.addTab(tr("Performance"), tabColour, &performancePanel, false);
-
-    responsePanel = std::make_unique<ResponsePanel>(
-        makeMeasuringInstances(*formatManager, description, engine, [this] { return plugin.get(); }),
-        [this] { return engine.sampleRate(); });
-    responsePanel->onStep = [](const juce::String& label) {
-        FatalSignalGuard::setActivity(label.isEmpty() ? "audio processing"
-                                                      : "response measurement: " + label);
-    };
-    responsePanel->onFinished = [](const ResponseResult& result)
-    { SessionLog::get().log("RESPONSE", ResponseExport::summaryLine(result)); };
-    tabs.addTab(tr("Response"), tabColour, responsePanel.get(), false);
-    performancePanel.onMeasureLatency = [this] { measureLatencyNow(); };
+    tabs.addTab(tr("Response"), tabColour, &responsePanel, false);
     tabs.setCurrentTabIndex(0, false);
+
+    performancePanel.onMeasureLatency = [this] { examination.measureLatencyNow(); };
+    performancePanel.onPeriodicLatency = [this](bool on) { examination.setPeriodicLatency(on); };
+    responsePanel.onMeasure = [this] { examination.measureResponse(); };
 
     backButton.setButtonText(tr("< Back"));
     backButton.onClick = [this]
     {
         // No step of the analysis or of the checks runs after the click.
-        nextSlice.cancel();
-        nextCheckSlice.cancel();
+        examination.stopSteps();
 
         if (onBack)
             onBack();
@@ -136,232 +97,135 @@ void SessionComponent::buildControls()
         refreshLogFileLabel();
     };
 
+    for (auto* bar : {&progressBar, &extraChecksBar})
+    {
+        bar->setColour(juce::ProgressBar::backgroundColourId, juce::Colour(Palette::panel));
+        bar->setColour(juce::ProgressBar::foregroundColourId, juce::Colour(Palette::blue));
+    }
     progressBar.setPercentageDisplay(false);
-    progressBar.setColour(juce::ProgressBar::backgroundColourId, juce::Colour(Palette::panel));
-    progressBar.setColour(juce::ProgressBar::foregroundColourId, juce::Colour(Palette::blue));
+    extraChecksBar.setTextToDisplay(tr("Extra checks"));
 
     for (auto* child : std::initializer_list<juce::Component*>{
              &tabs, &backButton, &logFolderButton, &titleLabel, &logFileLabel, &statusLabel, &summaryLabel,
              &pluginMeter, &callbackMeter, &versionLabel, &logSwitch, &progressBar})
         addAndMakeVisible(child);
+    addChildComponent(extraChecksBar);
 }
 
-void SessionComponent::startLoading()
+void SessionComponent::listenToExamination()
 {
-    loadStartMs = juce::Time::getMillisecondCounterHiRes();
-    memoryBeforeLoad = readProcessMemory();
-    SessionLog::get().log("LOAD", loadStartLogText(description));
-
-    // The page may be gone when the instance arrives; the instance is then deleted at once, unlogged.
-    formatManager->createPluginInstanceAsync(
-        description, loadSampleRate, loadBlockSize,
-        [page = juce::Component::SafePointer<SessionComponent>(this)](
-            std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error) mutable
-        {
-            if (auto* session = page.getComponent())
-                session->pluginCreated(std::move(instance), error);
-        });
-}
-
-void SessionComponent::pluginCreated(std::unique_ptr<juce::AudioPluginInstance> instance,
-                                     const juce::String& error)
-{
-    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - loadStartMs;
-
-    if (instance == nullptr)
+    examination.onLoaded = [this] { showLoaded(); };
+    examination.onAnalysisProgress = [this] { showAnalysisProgress(); };
+    examination.onReady = [this] { showReady(); };
+    examination.onExtraChecksProgress = [this](int done, int total)
     {
-        state = failed;
-        errorText = loadErrorText(error);
-        titleLabel.setText(failedTitleText(description), juce::dontSendNotification);
-        statusLabel.setText(errorText, juce::dontSendNotification);
+        extraChecksProgress = analysisProgress(done, total);
+        extraChecksBar.setTextToDisplay(tr("Extra checks") + "  " + juce::String(done) + " / " +
+                                        juce::String(total));
+    };
+    examination.onExtraChecksFinished = [this] { showExtraChecksFinished(); };
+    examination.onResponseProgress = [this](const juce::String& label, double measured)
+    { responsePanel.showProgress(label, measured); };
+    examination.onResponseFinished = [this](const ResponseResult& result)
+    { responsePanel.showResult(result); };
+    examination.onLatency = [this](const LatencyResult& result, double seconds, int reported, double rate)
+    { performancePanel.showLatency(result, seconds, reported, rate); };
+    examination.onPerformance = [this](const PerformanceInputs& inputs, const PerformanceOutcome& outcome)
+    { showPerformance(inputs, outcome); };
+    examination.onPluginStuck = [this](const juce::String& message)
+    {
+        statusLabel.setText(message, juce::dontSendNotification);
         statusLabel.setColour(juce::Label::textColourId, juce::Colour(Palette::red));
-        SessionLog::get().log("LOAD", "FAILED: " + errorText);
+    };
+    examination.onAudioTestChanged = [this]
+    {
+        if (testPanel != nullptr)
+            testPanel->showSetup();
+    };
+    examination.editorHost.open = [this]
+    {
+        if (testPanel != nullptr)
+            testPanel->openEditor();
+    };
+    examination.editorHost.isOpen = [this]
+    { return testPanel != nullptr && testPanel->getEditorWindow() != nullptr; };
+}
+
+void SessionComponent::showLoaded()
+{
+    if (examination.getState() == ExaminationState::failed)
+    {
+        titleLabel.setText(failedTitleText(description), juce::dontSendNotification);
+        statusLabel.setText(examination.getErrorText(), juce::dontSendNotification);
+        statusLabel.setColour(juce::Label::textColourId, juce::Colour(Palette::red));
         return;
     }
 
-    const auto after = readProcessMemory();
-    const auto privateIncrease = after.privateMb - memoryBeforeLoad.privateMb;
-    const auto workingSetIncrease = after.workingSetMb - memoryBeforeLoad.workingSetMb;
-
-    plugin = makeSharedInstance(std::move(instance));
     titleLabel.setText(loadedTitleText(description), juce::dontSendNotification);
-    SessionLog::get().log("LOAD", loadCreatedLogText(elapsedMs, privateIncrease, workingSetIncrease));
-
-    probe.reset();
-    probe = std::make_unique<PluginProbe>(plugin.get(), description, elapsedMs, privateIncrease,
-                                          workingSetIncrease,
-                                          makeFreshInstanceFactory(*formatManager, description));
-    probe->onStepStarted = [](const juce::String& label) { FatalSignalGuard::setActivity(label); };
-    state = analysing;
 
     // The Info list shows the report of what is known so far (without test results) from here.
-    infoList.setRows(buildInfoRows(*probe, false, true));
-
+    infoList.setRows(buildInfoRows(*examination.getProbe(), false, true));
     statusLabel.setText(tr("Analysing the plug-in ..."), juce::dontSendNotification);
-    nextSlice.request();
 }
 
-void SessionComponent::timerCallback()
+void SessionComponent::showAnalysisProgress()
 {
-    if (state == ready)
-        runReadyTick();
-}
-
-void SessionComponent::runReadyTick()
-{
-    if (++tickCount % 15 == 0)
-        updatePerformance();
-
-    if (performancePanel.periodicLatencyDue(juce::Time::getMillisecondCounterHiRes()))
-        measureLatencyNow();
-}
-
-double SessionComponent::secondsSinceReady() const
-{
-    return (juce::Time::getMillisecondCounterHiRes() - readyAtMs) / 1000.0;
-}
-
-void SessionComponent::updatePerformance()
-{
-    const auto outcome = performancePanel.update(
-        readPerformanceInputs(engine, *deviceManager, secondsSinceReady(), baselinePrivateMb, lastLatency));
-    pluginMeter.setValues(outcome.pluginAveragePercent, outcome.pluginMaximumPercent,
-                          outcome.pluginMeterText);
-    callbackMeter.setValues(outcome.callbackAveragePercent, outcome.callbackMaximumPercent,
-                            outcome.callbackMeterText);
-    summaryLabel.setText(outcome.summaryText, juce::dontSendNotification);
-
-    if (outcome.logLine.isNotEmpty())
-        SessionLog::get().log("PERF", outcome.logLine);
-}
-
-void SessionComponent::measureLatencyNow()
-{
-    if (state != ready)
-        return;
-
-    const auto rate = engine.sampleRate();
-    const auto block = LatencyMeasurement::blockSizeFor(engine.blockSize());
-    lastLatency =
-        measureLatency(*formatManager, description, rate, block, engine.currentIn(), engine.currentOut());
-
-    const auto reported = plugin != nullptr ? plugin->getLatencySamples() : 0;
-    performancePanel.showLatency(lastLatency, secondsSinceReady(), reported, rate);
-    SessionLog::get().log("LATENCY", latencyLogText(lastLatency, reported, rate, block));
-}
-
-void SessionComponent::runAnalysisSlice()
-{
-    const auto outcome = runProbeSteps(
-        *probe, sliceBudgetMs, [] { return juce::Time::getMillisecondCounterHiRes(); },
-        [](const juce::String& line) { SessionLog::get().log("PROBE", line); });
-    analysisWorkMs += outcome.elapsedMs;
-
-    progress = analysisProgress(probe->stepsDone, probe->totalSteps);
-    statusLabel.setText(analysingStatusText(probe->stepLabel, probe->stepsDone, probe->totalSteps),
+    const auto& probe = *examination.getProbe();
+    progress = examination.analysisProgress();
+    statusLabel.setText(analysingStatusText(probe.stepLabel, probe.stepsDone, probe.totalSteps),
                         juce::dontSendNotification);
-
-    if (outcome.finished)
-    {
-        progress = 1.0;
-        analysisFinished();
-        return;
-    }
 
     // The new status is on screen before the next slice, however long that slice takes.
     if (auto* peer = getPeer())
         peer->performAnyPendingRepaintsNow();
-
-    nextSlice.request();
 }
 
-void SessionComponent::analysisFinished()
+void SessionComponent::showReady()
 {
-    // In this order: the Info list gets the full report, the Channels views get the finished probe, the
-    // analysis summary goes into the log; the engine takes the plug-in and the Audio Test tab is built in
-    // place of the empty one.
-    infoList.setRows(buildInfoRows(*probe, true, true));
-    channelsPanel.setProbe(*probe);
-    writeAnalysisToLog(*probe);
-    startAudioTest();
+    const auto& probe = *examination.getProbe();
+    progress = 1.0;
+    infoList.setRows(buildInfoRows(probe, true, true));
+    channelsPanel.setProbe(probe);
 
-    baselinePrivateMb = memoryBeforeLoad.privateMb;
-    state = ready;
-    FatalSignalGuard::setActivity("audio processing");
-    FatalSignalGuard::setOtherThreadsActivity("audio processing");
-    readyAtMs = juce::Time::getMillisecondCounterHiRes();
-
-    // The engine plays at 48000 Hz / 256 in the plug-in's default formats until a device or offline mode
-    // prepares it again.
-    engine.preparePlugin(48000.0, 256, probe->defaultLayout.getMainInputChannelSet(),
-                         probe->defaultLayout.getMainOutputChannelSet());
-    testPanel->restoreSavedDevice();
-
-    statusLabel.setText(readyStatusText(), juce::dontSendNotification);
-    startExtraChecks();
-    resized();
-}
-
-void SessionComponent::startExtraChecks()
-{
-    extraChecks = std::make_unique<ExtraChecksPhase>(
-        *formatManager, description, (int)ParameterCheck::automatableParameters(*plugin).size(),
-        probe->outputs());
-    extraChecks->onFinished = [this] { extraChecksFinished(); };
-    addAndMakeVisible(extraChecks->getProgressBar());
-    nextCheckSlice.request();
-}
-
-void SessionComponent::runExtraChecksSlice()
-{
-    // Like the analysis, on turns of the message loop: a check step that outlasts the timer's period would
-    // otherwise keep input and repaints waiting until the checks end.
-    extraChecks->runSlice(sliceBudgetMs);
-
-    if (!extraChecks->finished())
-        nextCheckSlice.request();
-}
-
-void SessionComponent::extraChecksFinished()
-{
-    auto rows = buildInfoRows(*probe, true, true);
-    appendExtraCheckRows(rows, extraChecks->getChecks().results, true);
-    infoList.setRows(std::move(rows));
-    extraChecks->getProgressBar().setVisible(false);
-    resized();
-
-    // The Response tab measures once by itself when the checks after the analysis are done, so that the two
-    // never share the message thread's turns and a plug-in that crashes in a check is told as crashing there.
-    responsePanel->measure();
-}
-
-void SessionComponent::startAudioTest()
-{
-    engine.setPlugin(plugin);
-
-    testPanel.reset();
-    testPanel = std::make_unique<TestPanel>(*deviceManager, engine);
+    // The Audio Test tab is built in place of the empty one.
+    auto& engine = examination.getEngine();
+    testPanel = std::make_unique<TestPanel>(examination.getAudioTest());
 
     // The engine reports device changes from the device's thread; the tab hears of them on the message
     // thread.
     engine.onDeviceChanged = testPanel->deviceChangeHandler();
     engine.onDeviceStopped = testPanel->deviceChangeHandler();
-    engine.onPluginStuck = [this](const juce::String& message)
-    {
-        statusLabel.setText(message, juce::dontSendNotification);
-        statusLabel.setColour(juce::Label::textColourId, juce::Colour(Palette::red));
-    };
 
-    const auto tabColour = juce::Colour(Palette::background);
-    tabs.removeTab(2);
-    tabs.addTab(tr("Audio Test"), tabColour, testPanel.get(), false, 2);
+    tabs.removeTab(audioTestTab);
+    tabs.addTab(tr("Audio Test"), juce::Colour(Palette::background), testPanel.get(), false, audioTestTab);
 
-    testPanel->setProbe(probe.get());
     testPanel->setPluginName(description.name);
-    engine.setMidiTestNotes(probe->isInstrument);
     testPanel->fillFormatChoosers();
-    testPanel->fillDriverChooser();
+    testPanel->showSetup();
     testPanel->showLastFile();
+
+    statusLabel.setText(readyStatusText(), juce::dontSendNotification);
+    extraChecksBar.setVisible(true);
+    resized();
+}
+
+void SessionComponent::showExtraChecksFinished()
+{
+    auto rows = buildInfoRows(*examination.getProbe(), true, true);
+    appendExtraCheckRows(rows, examination.getExtraChecks()->getChecks().results, true);
+    infoList.setRows(std::move(rows));
+    extraChecksBar.setVisible(false);
+    resized();
+}
+
+void SessionComponent::showPerformance(const PerformanceInputs& inputs, const PerformanceOutcome& outcome)
+{
+    performancePanel.show(inputs, outcome);
+    pluginMeter.setValues(outcome.pluginAveragePercent, outcome.pluginMaximumPercent,
+                          outcome.pluginMeterText);
+    callbackMeter.setValues(outcome.callbackAveragePercent, outcome.callbackMaximumPercent,
+                            outcome.callbackMeterText);
+    summaryLabel.setText(outcome.summaryText, juce::dontSendNotification);
 }
 
 void SessionComponent::refreshLogFileLabel()
@@ -405,9 +269,9 @@ void SessionComponent::resized()
     logSwitch.setBounds(statusRow.removeFromRight(130));
     statusRow.removeFromRight(8);
 
-    if (extraChecks != nullptr && !extraChecks->finished())
+    if (extraChecksBar.isVisible())
     {
-        extraChecks->getProgressBar().setBounds(statusRow.removeFromRight(220));
+        extraChecksBar.setBounds(statusRow.removeFromRight(220));
         statusRow.removeFromRight(8);
     }
 

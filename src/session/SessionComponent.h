@@ -4,37 +4,24 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "analysis/KeyValueList.h"
-#include "analysis/LatencyResult.h"
-#include "analysis/PluginProbe.h"
 #include "audiotest/TestPanel.h"
 #include "channels/ChannelsPanel.h"
-#include "engine/KorvaneEngine.h"
 #include "look/LanguageTable.h"
 #include "performance/LoadBar.h"
 #include "performance/PerformancePanel.h"
-#include "platform/LoopTurnCall.h"
-#include "platform/ProcessMemory.h"
 #include "response/ResponsePanel.h"
-#include "session/ExtraChecksPhase.h"
+#include "session/Examination.h"
 
 #include <functional>
 #include <memory>
 
-/** The page of one plug-in: loads it, runs its analysis in slices on turns of the message loop (see
-    runAnalysisSlice), shows the results on five tabs and drives the ready state from a 30 Hz timer. Created
-   by the main component for one description; going back destroys it (always from a posted call, never inside
-   one of its own callbacks). Message thread only. */
-class SessionComponent : public juce::Component, public juce::Timer
+/** The page of one plug-in: a view of one examination (Examination), which it owns and starts at once. It
+    shows the examination's progress and results on five tabs and sends the user's actions to it. Created by
+    the main component for one description; going back destroys it (always from a posted call, never inside
+    one of its own callbacks). Message thread only. */
+class SessionComponent : public juce::Component
 {
 public:
-    enum State
-    {
-        loading = 0,
-        analysing = 1,
-        ready = 2,
-        failed = 3
-    };
-
     /** Opens the session log and starts creating the instance at once. The managers must outlive the page. */
     SessionComponent(const juce::PluginDescription& description, juce::AudioDeviceManager& deviceManager,
                      juce::AudioPluginFormatManager& formatManager, std::function<void()> onBack = {});
@@ -43,69 +30,40 @@ public:
     /** Go back to the start page; set by the main component, called by the back button. */
     std::function<void()> onBack;
 
-    int getState() const { return state; }
-    const juce::String& getErrorText() const { return errorText; }
-    PluginProbe* getProbe() const { return probe.get(); }
+    Examination& getExamination() { return examination; }
+    const Examination& getExamination() const { return examination; }
+    ExaminationState getState() const { return examination.getState(); }
     juce::TabbedComponent& getTabs() { return tabs; }
     ChannelsPanel& getChannelsPanel() { return channelsPanel; }
-    KorvaneEngine& getEngine() { return engine; }
-    /** The Audio Test tab's content; null until the analysis is finished. */
+    /** The Audio Test tab's content; null until the examination is ready. */
     TestPanel* getTestPanel() const { return testPanel.get(); }
     double getProgress() const { return progress; }
     const juce::Label& getTitleLabel() const { return titleLabel; }
     const juce::Label& getStatusLabel() const { return statusLabel; }
     const juce::Label& getSummaryLabel() const { return summaryLabel; }
     PerformancePanel& getPerformancePanel() { return performancePanel; }
-    ResponsePanel& getResponsePanel() { return *responsePanel; }
-    /** The last latency measurement; not ok, with an empty detail, until one was made. */
-    const LatencyResult& getLastLatency() const { return lastLatency; }
-
-    /** Measures the latency on a second instance at the engine's settings, shows it on the Performance tab
-       and logs it. Only once the page is ready. */
-    void measureLatencyNow();
-
-    /** Drains the engine's timings into the statistics, graphs, meters and summary line. */
-    void updatePerformance();
-
-    /** Time spent running analysis slices so far (ms); the rest of the analysis's wall time is waiting. */
-    double getAnalysisWorkMs() const { return analysisWorkMs; }
-    /** The checks that follow the analysis; null until the page is ready. */
-    const ExtraChecksPhase* getExtraChecks() const { return extraChecks.get(); }
-
-    /** The completion of the asynchronous creation (message thread). */
-    void pluginCreated(std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error);
-
-    /** Every 33 ms: feeds the statistics once ready. */
-    void timerCallback() override;
+    ResponsePanel& getResponsePanel() { return responsePanel; }
+    /** Shows "Extra checks n / N" while the checks after the analysis run. */
+    const juce::ProgressBar& getExtraChecksBar() const { return extraChecksBar; }
 
     void paint(juce::Graphics&) override;
     void resized() override;
 
 private:
     void buildControls();
-    void startLoading();
-    void runAnalysisSlice();
-    void runReadyTick();
-    double secondsSinceReady() const;
-    void analysisFinished();
-    void startAudioTest();
-    void startExtraChecks();
-    void runExtraChecksSlice();
-    void extraChecksFinished();
+    void listenToExamination();
+    void showLoaded();
+    void showAnalysisProgress();
+    void showReady();
+    void showExtraChecksFinished();
+    void showPerformance(const PerformanceInputs& inputs, const PerformanceOutcome& outcome);
     void refreshLogFileLabel();
     void openLogFolder();
 
-    juce::AudioDeviceManager* deviceManager;
-    juce::AudioPluginFormatManager* formatManager;
     juce::PluginDescription description;
+    Examination examination; // first, so it goes last: every view of it goes before it
 
-    int state = loading;
-    juce::String errorText;
-    std::shared_ptr<juce::AudioPluginInstance> plugin;
-    std::unique_ptr<PluginProbe> probe;
-    KorvaneEngine engine;
-    std::unique_ptr<TestPanel> testPanel; // shows the probe and drives the engine, so it goes before both
-    std::unique_ptr<ExtraChecksPhase> extraChecks;
+    std::unique_ptr<TestPanel> testPanel; // built once the examination is ready
 
     juce::TabbedComponent tabs{juce::TabbedButtonBar::TabsAtTop};
     juce::TextButton backButton;
@@ -118,28 +76,15 @@ private:
     juce::ToggleButton logSwitch;
     double progress = 0.0;
     juce::ProgressBar progressBar{progress};
+    double extraChecksProgress = 0.0;
+    juce::ProgressBar extraChecksBar{extraChecksProgress};
     LoadBar pluginMeter{tr("VST (processBlock)")};
     LoadBar callbackMeter{tr("Callback total")};
 
-    // Tab contents. They show the probe, so they are declared after it and go before it.
     KeyValueList infoList;
     ChannelsPanel channelsPanel;
     PerformancePanel performancePanel;
-    std::unique_ptr<ResponsePanel>
-        responsePanel; // measures on instances of its own, taking the main one's state
-
-    double loadStartMs = 0.0;
-    ProcessMemory memoryBeforeLoad;
-    double readyAtMs = 0.0;
-    double baselinePrivateMb = 0.0;
-    int tickCount = 0;
-    LatencyResult lastLatency;
-    double analysisWorkMs = 0.0;
-
-    // Each slice of the analysis runs on its own turn of the message loop, after the input, repaints and
-    // messages that came in during the previous one. Declared last, so it goes first.
-    LoopTurnCall nextSlice{[this] { runAnalysisSlice(); }};
-    LoopTurnCall nextCheckSlice{[this] { runExtraChecksSlice(); }};
+    ResponsePanel responsePanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SessionComponent)
 };

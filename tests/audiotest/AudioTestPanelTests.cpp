@@ -89,9 +89,9 @@ TEST(AudioTestDevices, OfflineListsAndDefaults)
 
 TEST(AudioTestDevices, BufferItemsShowTheirTimeAtTheDeviceRate)
 {
-    EXPECT_EQ(DeviceChoosers::bufferItemText(256, 48000.0), "256 samples  (5.3 ms)");
-    EXPECT_EQ(DeviceChoosers::bufferItemText(441, 44100.0), "441 samples  (10.0 ms)");
-    EXPECT_EQ(DeviceChoosers::bufferItemText(32, 192000.0), "32 samples  (0.2 ms)");
+    EXPECT_EQ(AudioTestSetup::bufferItemText(256, 48000.0), "256 samples  (5.3 ms)");
+    EXPECT_EQ(AudioTestSetup::bufferItemText(441, 44100.0), "441 samples  (10.0 ms)");
+    EXPECT_EQ(AudioTestSetup::bufferItemText(32, 192000.0), "32 samples  (0.2 ms)");
 }
 
 TEST(AudioTestDevices, UnusableSavedDevicesEndOffline)

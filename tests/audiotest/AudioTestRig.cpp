@@ -46,11 +46,11 @@ void AudioTestRig::start(std::shared_ptr<juce::AudioPluginInstance> instance, bo
         probe->probeLayout(i);
 
     engine.setPlugin(plugin);
-    panel = std::make_unique<TestPanel>(devices, engine);
+    setup.takeFormatChoices(*probe);
+    panel = std::make_unique<TestPanel>(setup);
     engine.onDeviceChanged = panel->deviceChangeHandler();
     engine.onDeviceStopped = panel->deviceChangeHandler();
     panel->setSize(1280, 760);
-    panel->setProbe(probe.get());
     panel->setPluginName(description.name);
     panel->fillFormatChoosers();
     panel->fillDriverChooser();

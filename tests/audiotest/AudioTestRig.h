@@ -42,5 +42,6 @@ struct AudioTestRig
     std::shared_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<PluginProbe> probe;
     KorvaneEngine engine;
+    AudioTestSetup setup{devices, engine};
     std::unique_ptr<TestPanel> panel;
 };

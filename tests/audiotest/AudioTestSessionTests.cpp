@@ -12,7 +12,7 @@ namespace
 {
 bool waitUntilReady(SessionPageFixture& session)
 {
-    return pumpUntil([&] { return session.page->getState() == SessionComponent::ready; }, 120000);
+    return pumpUntil([&] { return session.page->getState() == ExaminationState::ready; }, 120000);
 }
 
 /** Every text the tab's labels, buttons and choosers show. */
@@ -43,8 +43,8 @@ TEST(AudioTestSession, TheReadyPageRunsTheTabOfflineAndClosesItInOrder)
     auto& tabs = session.page->getTabs();
     EXPECT_EQ(tabs.getTabContentComponent(2), panel);
     EXPECT_EQ(tabs.getTabNames()[2], "Audio Test");
-    EXPECT_TRUE(session.page->getEngine().isOffline());
-    EXPECT_NE(session.page->getEngine().plugin(), nullptr);
+    EXPECT_TRUE(session.page->getExamination().getEngine().isOffline());
+    EXPECT_NE(session.page->getExamination().getEngine().plugin(), nullptr);
     EXPECT_EQ(panel->getCanvas().getPorts().numVstIn, 2);
 
     tabs.setCurrentTabIndex(2);

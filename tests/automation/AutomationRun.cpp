@@ -5,6 +5,22 @@
 AutomationRun::AutomationRun(const juce::StringArray& arguments,
                              const std::function<void(const juce::File& outFolder)>& prepare, int timeoutMs)
 {
+    display.emplace();
+    run(arguments, prepare, timeoutMs);
+}
+
+AutomationRun::AutomationRun(Display where, const juce::StringArray& arguments)
+{
+    if (where == Display::own)
+        display.emplace();
+    else
+        noDisplay.clear("DISPLAY");
+    run(arguments, {}, 240000);
+}
+
+void AutomationRun::run(const juce::StringArray& arguments,
+                        const std::function<void(const juce::File& outFolder)>& prepare, int timeoutMs)
+{
     juce::StringArray all;
     const int outIndex = arguments.indexOf("--out");
     out = outIndex >= 0 && outIndex + 1 < arguments.size() ? juce::File(arguments[outIndex + 1])

@@ -1,13 +1,15 @@
 #pragma once
 #include "support/PrivateDisplay.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryHome.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 
-/** One automation run of the real program ("--auto PLUGIN --out FOLDER ...") on a display and in a temporary
-    home of its own, waited for until it ends by itself. */
+/** One automation run of the real program ("--auto PLUGIN --out FOLDER ...") on a display (or with none) and
+    in a temporary home of its own, waited for until it ends by itself. */
 class AutomationRun
 {
 public:
@@ -18,6 +20,15 @@ public:
     explicit AutomationRun(const juce::StringArray& arguments,
                            const std::function<void(const juce::File& outFolder)>& prepare = {},
                            int timeoutMs = 240000);
+
+    /** Where the program runs: on a display of the run's own, or with no display at all (DISPLAY unset). */
+    enum class Display
+    {
+        own,
+        none
+    };
+
+    AutomationRun(Display display, const juce::StringArray& arguments);
 
     /** The path of the fixture bundle Fixture<name>.vst3. */
     static juce::String fixture(const juce::String& name);
@@ -37,7 +48,11 @@ public:
     juce::var reportJson() const;
 
 private:
-    PrivateDisplay display;
+    void run(const juce::StringArray& arguments,
+             const std::function<void(const juce::File& outFolder)>& prepare, int timeoutMs);
+
+    std::optional<PrivateDisplay> display;
+    ScopedEnvironment noDisplay;
     TemporaryHome home;
     juce::File out;
     juce::String stderrText;

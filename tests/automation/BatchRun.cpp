@@ -15,6 +15,14 @@ int runTool(const juce::StringArray& command, juce::String& output, int timeoutM
     return ending.has_value() && !ending->bySignal ? ending->code : -1;
 }
 
+BatchRun::BatchRun(bool withDisplay)
+{
+    if (withDisplay)
+        display.emplace();
+    else
+        noDisplay.clear("DISPLAY");
+}
+
 int BatchRun::run(const juce::StringArray& arguments, int timeoutMs)
 {
     auto command = arguments;

@@ -1,16 +1,21 @@
 #pragma once
 #include "support/PrivateDisplay.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryHome.h"
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
-/** Batch commands of the real program ("--auto-all ..." or "--merge-reports ...") on a display and in a
-    temporary home of their own, each waited for until it ends. */
+/** Batch commands of the real program ("--auto-all ..." or "--merge-reports ...") on a display (or with none)
+    and in a temporary home of their own, each waited for until it ends. */
 class BatchRun
 {
 public:
+    /** With `withDisplay` false the program finds no display at all (DISPLAY unset). */
+    explicit BatchRun(bool withDisplay = true);
+
     /** Runs the program with `arguments` and returns its exit code (-1 when it was killed after the
         time-out); its standard output and error, together, are then in output(). */
     int run(const juce::StringArray& arguments, int timeoutMs = 240000);
@@ -22,7 +27,8 @@ public:
     juce::File collection(const juce::String& name, const juce::StringArray& bundles) const;
 
 private:
-    PrivateDisplay display;
+    std::optional<PrivateDisplay> display;
+    ScopedEnvironment noDisplay;
     TemporaryHome home;
     juce::String text;
 };

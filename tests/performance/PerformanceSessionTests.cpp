@@ -20,15 +20,15 @@ bool openUntilPlaying(SessionPageFixture& session, const juce::PluginDescription
 {
     session.open(description);
 
-    const auto settled = [&] { return session.page->getState() >= SessionComponent::ready; };
+    const auto settled = [&] { return session.page->getState() >= ExaminationState::ready; };
 
-    if (!pumpUntil(settled, 120000) || session.page->getState() != SessionComponent::ready)
+    if (!pumpUntil(settled, 120000) || session.page->getState() != ExaminationState::ready)
     {
         ADD_FAILURE() << "not ready: " << session.page->getStatusLabel().getText();
         return false;
     }
 
-    auto& engine = session.page->getEngine();
+    auto& engine = session.page->getExamination().getEngine();
 
     if (!pumpUntil([&] { return engine.callbackCount() > 0; }, 20000))
     {
@@ -77,9 +77,9 @@ TEST(PerformanceSession, LatencyMeasuredNowAndEveryTenSecondsWithTheSameNumbersE
 
     for (const auto& c : cases)
     {
-        auto& engine = page.getEngine();
+        auto& engine = page.getExamination().getEngine();
         ASSERT_EQ(engine.preparePlugin(c.rate, c.engineBlock, engine.currentIn(), engine.currentOut()), "");
-        page.measureLatencyNow();
+        page.getExamination().measureLatencyNow();
 
         const auto detail = "impulse 0.5 on every input channel, " +
                             juce::String((4096 / c.usedBlock + 1) * c.usedBlock) + " samples observed";
@@ -111,7 +111,7 @@ TEST(PerformanceSession, LatencyOfAPlugInThatGivesNoOutputIsReportedAsNotMeasure
     ASSERT_TRUE(openUntilPlaying(session, session.fixture("Silent")));
     auto& page = *session.page;
 
-    page.measureLatencyNow();
+    page.getExamination().measureLatencyNow();
 
     const auto noOutput =
         juce::String("no output was heard (an effect that needs input of another kind, or silent)");
@@ -122,7 +122,7 @@ TEST(PerformanceSession, LatencyOfAPlugInThatGivesNoOutputIsReportedAsNotMeasure
                     .getGraphs()
                     .latency.getSeries()[PerformanceGraphs::measuredLatency]
                     .points.empty());
-    EXPECT_EQ(page.getState(), SessionComponent::ready) << "the session goes on";
+    EXPECT_EQ(page.getState(), ExaminationState::ready) << "the session goes on";
 }
 
 struct TabRun
@@ -156,7 +156,7 @@ TEST_P(PerformanceTabRun, TwentySecondsOfPlaying)
 
     ASSERT_TRUE(openUntilPlaying(session, description));
     auto& page = *session.page;
-    page.measureLatencyNow();
+    page.getExamination().measureLatencyNow();
     page.getTabs().setCurrentTabIndex(performanceTab);
     pumpFor(20000);
     saveSnapshot(page, juce::String("PerformanceTab-") + run.name);

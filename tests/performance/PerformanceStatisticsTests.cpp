@@ -13,6 +13,15 @@
 
 namespace
 {
+// One update as the session page makes it: the figures, then their points on the graphs.
+PerformanceOutcome updateAndShow(PerformanceMonitor& monitor, const PerformanceInputs& in,
+                                 PerformanceGraphs& graphs)
+{
+    const auto outcome = monitor.update(in);
+    addToGraphs(graphs, in, outcome);
+    return outcome;
+}
+
 std::vector<TimingSample> processTimes(std::vector<float> micros)
 {
     std::vector<TimingSample> samples;
@@ -133,7 +142,7 @@ TEST(PerformanceStatistics, UpdatesAddPointsMarkersAndKeepOldFiguresWithoutAudio
     for (size_t i = 0; i < std::size(steps); ++i)
     {
         const auto& step = steps[i];
-        monitor.update(inputsAt(0.5 * double(i + 1), processTimes(step.micros)), graphs);
+        updateAndShow(monitor, inputsAt(0.5 * double(i + 1), processTimes(step.micros)), graphs);
         if (!step.micros.empty())
             ++timedUpdates;
 
@@ -168,7 +177,7 @@ TEST(PerformanceStatistics, TextsOfOneUpdate)
     in.deviceCpuUsage = 0.125;
     in.lastLatency = {true, 1000, 1000, "impulse"};
 
-    const auto first = monitor.update(in, graphs);
+    const auto first = updateAndShow(monitor, in, graphs);
     EXPECT_EQ(first.logLine, "") << "the log line comes with every second update";
     EXPECT_EQ(first.summaryText,
               "memory private 200 MB (plug-in +50)   response avg 2033.33 us / max 3100 us "
@@ -189,7 +198,7 @@ TEST(PerformanceStatistics, TextsOfOneUpdate)
     in.reportedLatency = -5; // a plug-in's nonsense answer still prints as a number
     in.sampleRate = 0.0;
     in.timings = {};
-    const auto second = monitor.update(in, graphs);
+    const auto second = updateAndShow(monitor, in, graphs);
     EXPECT_EQ(second.logLine,
               "cpu avg=20.3% max=31.0% | response avg=2033.33us p99=3100us max=3100us budget=4.8e+08us | "
               "callback total avg=20.4% | device cpu=12.5% | mem private=200MB (+50) ws=300MB | latency "
@@ -199,8 +208,8 @@ TEST(PerformanceStatistics, TextsOfOneUpdate)
         << "the device figure stays when the device stops";
     EXPECT_EQ(pointsOf(graphs.cpu, PerformanceGraphs::deviceCallback), 1u);
 
-    EXPECT_EQ(monitor.update(in, graphs).logLine, "");
-    EXPECT_NE(monitor.update(in, graphs).logLine, "");
+    EXPECT_EQ(updateAndShow(monitor, in, graphs).logLine, "");
+    EXPECT_NE(updateAndShow(monitor, in, graphs).logLine, "");
 }
 
 TEST(PerformanceStatistics, MemoryIncreaseFollowsAnAllocation)
@@ -214,14 +223,14 @@ TEST(PerformanceStatistics, MemoryIncreaseFollowsAnAllocation)
     auto in = inputsAt(0.5, {});
     in.baselinePrivateMb = baseline.privateMb;
     in.memory = readProcessMemory();
-    monitor.update(in, graphs);
+    updateAndShow(monitor, in, graphs);
 
     // Written to, so the pages really belong to the process.
     auto block = std::make_unique<char[]>(megabytes << 20);
     std::memset(block.get(), 1, megabytes << 20);
     in.seconds = 1.0;
     in.memory = readProcessMemory();
-    monitor.update(in, graphs);
+    updateAndShow(monitor, in, graphs);
     block.reset();
 
     const auto& increase = graphs.memory.getSeries()[PerformanceGraphs::increaseSinceLoading].points;

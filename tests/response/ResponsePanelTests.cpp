@@ -1,5 +1,6 @@
 #include "response/ResponsePanel.h"
 #include "response/ResponsePlot.h"
+#include "response/ResponseRunner.h"
 
 #include "support/FixtureHost.h"
 #include "support/MessageLoop.h"
@@ -8,22 +9,29 @@
 
 namespace
 {
-// A panel measuring instances of one fixture, made at once and deleted at once.
+// A panel showing the measurements of instances of one fixture, made at once and deleted at once; its
+// "Measure" starts one.
 struct FixturePanel
 {
     explicit FixturePanel(const juce::String& name)
-        : panel({[this, name] { return host.load(name); }, {}, {}}, [] { return 48000.0; })
+        : runner({[this, name] { return host.load(name); }, {}, {}}, [] { return 48000.0; })
     {
         panel.setSize(1260, 700);
+        panel.onMeasure = [this] { runner.measure(); };
+        runner.onProgress = [this](const juce::String& label, double progress)
+        { panel.showProgress(label, progress); };
+        runner.onFinished = [this](const ResponseResult& result) { panel.showResult(result); };
     }
 
     bool measured()
     {
-        panel.measure();
-        return pumpUntil([this] { return !panel.isMeasuring(); }, 60000) && panel.getResult() != nullptr;
+        panel.onMeasure();
+        return pumpUntil([this] { return !runner.isMeasuring(); }, 60000) &&
+               panel.getShownResult() != nullptr;
     }
 
     FixtureHost host;
+    ResponseRunner runner;
     ResponsePanel panel;
 };
 } // namespace

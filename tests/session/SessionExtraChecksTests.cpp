@@ -13,8 +13,7 @@ namespace
 // Runs the message loop until the extra checks are done; false when they never finish.
 bool runUntilChecksDone(SessionComponent& page)
 {
-    return pumpUntil([&] { return page.getExtraChecks() != nullptr && page.getExtraChecks()->finished(); },
-                     120000);
+    return pumpUntil([&] { return page.getExamination().extraChecksFinished(); }, 120000);
 }
 
 const InfoRow* rowWithKey(const std::vector<InfoRow>& rows, const juce::String& key)
@@ -34,13 +33,14 @@ TEST(SessionExtraChecks, RunAfterTheReadyStateAndEndTheInfoReportWithTheirSectio
     ASSERT_TRUE(session.waitForInstance());
 
     // The analysis and then the checks run on turns of the message loop.
-    ASSERT_TRUE(pumpUntil([&] { return page.getState() != SessionComponent::analysing; }, 120000));
+    ASSERT_TRUE(pumpUntil([&] { return page.getState() != ExaminationState::analysing; }, 120000));
 
-    ASSERT_EQ(page.getState(), SessionComponent::ready);
-    ASSERT_NE(page.getExtraChecks(), nullptr) << "the checks start with the ready state";
-    EXPECT_FALSE(page.getExtraChecks()->finished()) << "the page is ready before the checks have run";
+    ASSERT_EQ(page.getState(), ExaminationState::ready);
+    ASSERT_NE(page.getExamination().getExtraChecks(), nullptr) << "the checks start with the ready state";
+    EXPECT_FALSE(page.getExamination().getExtraChecks()->finished())
+        << "the page is ready before the checks have run";
     EXPECT_EQ(page.getStatusLabel().getText(), readyStatusText());
-    EXPECT_TRUE(page.getExtraChecks()->getProgressBar().isVisible());
+    EXPECT_TRUE(page.getExtraChecksBar().isVisible());
 
     auto* info = dynamic_cast<KeyValueList*>(page.getTabs().getTabContentComponent(0));
     ASSERT_NE(info, nullptr);
@@ -48,7 +48,7 @@ TEST(SessionExtraChecks, RunAfterTheReadyStateAndEndTheInfoReportWithTheirSectio
     EXPECT_EQ(rowWithKey(info->getRows(), "Extra checks"), nullptr);
 
     ASSERT_TRUE(runUntilChecksDone(page));
-    EXPECT_FALSE(page.getExtraChecks()->getProgressBar().isVisible());
+    EXPECT_FALSE(page.getExtraChecksBar().isVisible());
 
     const auto& rows = info->getRows();
     ASSERT_EQ(rows.size(), rowsAtReady + 13) << "the heading and twelve verdicts follow the analysis rows";
@@ -60,7 +60,7 @@ TEST(SessionExtraChecks, RunAfterTheReadyStateAndEndTheInfoReportWithTheirSectio
     EXPECT_EQ(loud->kind, InfoRow::failed);
     EXPECT_EQ(KeyValueList::colourOfKind(loud->kind), 0xffff4d4du) << "a failed check is red";
 
-    const auto total = juce::String(page.getExtraChecks()->getChecks().totalSteps);
+    const auto total = juce::String(page.getExamination().getExtraChecks()->getChecks().totalSteps);
     const auto checkLines = taggedTexts(session.logFile(), "CHECK");
     ASSERT_FALSE(checkLines.isEmpty());
     EXPECT_TRUE(checkLines.contains("1/" + total + " destroyed, then a new instance"))

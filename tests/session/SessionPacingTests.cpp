@@ -25,7 +25,7 @@ TEST(SessionPacing, AMessagePostedDuringAStepRunsBeforeTheNextStepWithTheStatusO
     session.open(session.fixture("SlowPrepare"));
     ASSERT_TRUE(session.waitForInstance());
     auto& page = *session.page;
-    auto& probe = *page.getProbe();
+    auto& probe = *page.getExamination().getProbe();
 
     struct Posted
     {
@@ -112,10 +112,10 @@ TEST(SessionPacing, TheFaultyFixtureGivesTheResultsAndLogLinesOfStepsRunBackToBa
     }
 
     session.open(faulty);
-    ASSERT_TRUE(pumpUntil([&] { return session.page->getState() == SessionComponent::ready; }, 120000));
+    ASSERT_TRUE(pumpUntil([&] { return session.page->getState() == ExaminationState::ready; }, 120000));
 
     EXPECT_EQ(taggedTexts(session.logFile(), "PROBE"), reference.probeLines);
-    EXPECT_EQ(resultLines(*session.page->getProbe()), reference.results);
+    EXPECT_EQ(resultLines(*session.page->getExamination().getProbe()), reference.results);
     EXPECT_TRUE(reference.results.joinIntoString("\n").contains("FAILED NaN / Inf / huge value"))
         << "the Faulty fixture's failures are part of what is compared";
 }

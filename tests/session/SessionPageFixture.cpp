@@ -29,7 +29,7 @@ void SessionPageFixture::open(const juce::PluginDescription& description)
 
 bool SessionPageFixture::waitForInstance()
 {
-    return pumpUntil([this] { return page->getState() != SessionComponent::loading; });
+    return pumpUntil([this] { return page->getState() != ExaminationState::loading; });
 }
 
 juce::File SessionPageFixture::logFile()

@@ -50,14 +50,14 @@ TEST(SessionLoading, LogsTheCreationAndStartsTheAnalysis)
     session.open(gain);
     ASSERT_TRUE(session.waitForInstance());
 
-    EXPECT_EQ(session.page->getState(), SessionComponent::analysing);
+    EXPECT_EQ(session.page->getState(), ExaminationState::analysing);
     EXPECT_EQ(session.page->getTitleLabel().getText(),
               "Fixture Gain   -   " + gain.manufacturerName + "   v" + gain.version);
     // On a loaded machine the page's timer may already have run a tick, which adds the step to the text.
     EXPECT_TRUE(session.page->getStatusLabel().getText().startsWith("Analysing the plug-in ..."))
         << session.page->getStatusLabel().getText();
-    ASSERT_NE(session.page->getProbe(), nullptr);
-    EXPECT_EQ(session.page->getProbe()->totalSteps, 106);
+    ASSERT_NE(session.page->getExamination().getProbe(), nullptr);
+    EXPECT_EQ(session.page->getExamination().getProbe()->totalSteps, 106);
 
     const auto lines = taggedTexts(session.logFile(), "LOAD");
     ASSERT_EQ(lines.size(), 2);
@@ -92,20 +92,20 @@ TEST_P(SessionLoadFailure, ShowsTheFailureLogsItAndTheNextPluginStillOpens)
     ASSERT_TRUE(session.waitForInstance());
 
     auto& page = *session.page;
-    EXPECT_EQ(page.getState(), SessionComponent::failed);
-    EXPECT_TRUE(page.getErrorText().isNotEmpty());
+    EXPECT_EQ(page.getState(), ExaminationState::failed);
+    EXPECT_TRUE(page.getExamination().getErrorText().isNotEmpty());
     EXPECT_EQ(page.getTitleLabel().getText(), "Failed to load " + description.name);
-    EXPECT_EQ(page.getStatusLabel().getText(), page.getErrorText());
+    EXPECT_EQ(page.getStatusLabel().getText(), page.getExamination().getErrorText());
     EXPECT_EQ(page.getStatusLabel().findColour(juce::Label::textColourId), juce::Colour(Palette::red));
-    EXPECT_EQ(page.getProbe(), nullptr);
+    EXPECT_EQ(page.getExamination().getProbe(), nullptr);
 
     const auto lines = taggedTexts(session.logFile(), "LOAD");
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[1], "FAILED: " + page.getErrorText());
+    EXPECT_EQ(lines[1], "FAILED: " + page.getExamination().getErrorText());
 
     session.open(session.fixture("Gain"));
     ASSERT_TRUE(session.waitForInstance());
-    EXPECT_EQ(session.page->getState(), SessionComponent::analysing);
+    EXPECT_EQ(session.page->getState(), ExaminationState::analysing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +173,6 @@ TEST(SessionBack, GoingBackWhileAnalysingAndReopeningAtOnceKeepsTwoInstancesAliv
 
     openWithBack();
     ASSERT_TRUE(session.waitForInstance());
-    ASSERT_TRUE(session.page->isTimerRunning());
     const auto firstInstance = session.lastCreatedInstance();
     juce::Component::SafePointer<SessionComponent> firstPage(session.page.get());
 
@@ -182,9 +181,9 @@ TEST(SessionBack, GoingBackWhileAnalysingAndReopeningAtOnceKeepsTwoInstancesAliv
     back->triggerClick();
 
     ASSERT_TRUE(pumpUntil(
-        [&] { return firstPage == nullptr && session.page->getState() != SessionComponent::loading; }));
+        [&] { return firstPage == nullptr && session.page->getState() != ExaminationState::loading; }));
     EXPECT_EQ(backRequests, 1);
-    EXPECT_EQ(session.page->getState(), SessionComponent::analysing);
+    EXPECT_EQ(session.page->getState(), ExaminationState::analysing);
     EXPECT_FALSE(session.wasDestroyed(firstInstance)) << "the first instance waits in the graveyard";
     EXPECT_GE(session.liveInstances(), 2);
 }
@@ -196,28 +195,28 @@ TEST(SessionAnalysis, DrivesTheProbeToTheReadyStateWithProgressOneExactlyAtTheRe
     auto& page = *session.page;
     ASSERT_TRUE(session.waitForInstance());
 
-    ASSERT_TRUE(pumpUntil([&] { return page.getProbe()->stepsDone > 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return page.getExamination().getProbe()->stepsDone > 0; }));
     const auto firstSlice = stepLines(session.logFile());
     ASSERT_FALSE(firstSlice.isEmpty());
     EXPECT_EQ(firstSlice[0], "1/106 basic info");
     const auto readyText = readyStatusText();
 
     // On an idle machine the Gain fixture's whole analysis may fit in the first slices.
-    if (page.getState() == SessionComponent::analysing)
+    if (page.getState() == ExaminationState::analysing)
     {
         EXPECT_TRUE(page.getStatusLabel().getText().startsWith("Analysing the plug-in ...  "));
         saveSnapshot(page, "session_analysing");
     }
 
     // The slices run on turns of the message loop; this looks at the page between turns.
-    for (int turn = 0; turn < 100000 && page.getState() == SessionComponent::analysing; ++turn)
+    for (int turn = 0; turn < 100000 && page.getState() == ExaminationState::analysing; ++turn)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
         EXPECT_EQ(exactlyEqual(page.getProgress(), 1.0), page.getStatusLabel().getText() == readyText)
             << "turn " << turn;
     }
 
-    ASSERT_EQ(page.getState(), SessionComponent::ready);
+    ASSERT_EQ(page.getState(), ExaminationState::ready);
     EXPECT_EQ(page.getProgress(), 1.0);
     EXPECT_EQ(page.getStatusLabel().getText(), readyText);
     pumpFor(300);

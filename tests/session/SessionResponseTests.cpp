@@ -24,22 +24,25 @@ TEST(SessionResponse, MeasuresAfterTheAnalysisAndTakesTheMainInstancesState)
     session.open(session.fixture("Editor"));
     auto& page = *session.page;
     ASSERT_TRUE(session.waitForInstance());
-    ASSERT_TRUE(pumpUntil([&] { return page.getState() == SessionComponent::ready; }, 120000));
+    ASSERT_TRUE(pumpUntil([&] { return page.getState() == ExaminationState::ready; }, 120000));
 
-    auto& panel = page.getResponsePanel();
-    ASSERT_TRUE(pumpUntil([&] { return panel.getResult() != nullptr && !panel.isMeasuring(); }, 120000));
-    EXPECT_NEAR(magnitudeAt1kHz(*panel.getResult()), 0.0, 0.05);
+    auto& examination = page.getExamination();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return examination.getResponse() != nullptr && !examination.isMeasuringResponse(); }, 120000));
+    EXPECT_NEAR(magnitudeAt1kHz(*examination.getResponse()), 0.0, 0.05);
+    ASSERT_NE(page.getResponsePanel().getShownResult(), nullptr) << "the tab shows the result";
     EXPECT_EQ(page.getTabs().getTabNames()[4], "Response");
 
-    auto main = page.getEngine().plugin();
+    auto main = page.getExamination().getEngine().plugin();
     ASSERT_NE(main, nullptr);
     main->getParameters()[0]->setValueNotifyingHost(0.25f);
     pumpFor(300); // the engine's blocks carry the change to the processor
 
-    panel.measure();
-    ASSERT_TRUE(panel.isMeasuring());
-    ASSERT_TRUE(pumpUntil([&] { return !panel.isMeasuring(); }, 120000));
-    EXPECT_NEAR(magnitudeAt1kHz(*panel.getResult()), 20.0 * std::log10(0.25), 0.05);
+    examination.measureResponse();
+    ASSERT_TRUE(examination.isMeasuringResponse());
+    ASSERT_TRUE(pumpUntil([&] { return !examination.isMeasuringResponse(); }, 120000));
+    EXPECT_NEAR(magnitudeAt1kHz(*examination.getResponse()), 20.0 * std::log10(0.25), 0.05);
+    EXPECT_NEAR(magnitudeAt1kHz(*page.getResponsePanel().getShownResult()), 20.0 * std::log10(0.25), 0.05);
 
     const auto lines = taggedTexts(SessionPageFixture::logFile(), "RESPONSE");
     ASSERT_EQ(lines.size(), 2);

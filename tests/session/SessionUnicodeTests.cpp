@@ -19,11 +19,11 @@ TEST(SessionUnicode, PluginDescribedOnlyInUnicodeIsAnalysedAndNamedInFull)
     session.open(session.fixture("Unicode"));
     auto& page = *session.page;
     ASSERT_TRUE(session.waitForInstance());
-    ASSERT_EQ(page.getState(), SessionComponent::analysing) << page.getErrorText();
+    ASSERT_EQ(page.getState(), ExaminationState::analysing) << page.getExamination().getErrorText();
     EXPECT_EQ(page.getTitleLabel().getText(), name + "   -   " + vendor + "   v" + version);
 
-    ASSERT_TRUE(pumpUntil([&] { return page.getState() != SessionComponent::analysing; }, 120000));
-    ASSERT_EQ(page.getState(), SessionComponent::ready);
+    ASSERT_TRUE(pumpUntil([&] { return page.getState() != ExaminationState::analysing; }, 120000));
+    ASSERT_EQ(page.getState(), ExaminationState::ready);
 
     const auto logFile = session.logFile();
     ASSERT_TRUE(logFile.existsAsFile());

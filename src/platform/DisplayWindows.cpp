@@ -1,0 +1,7 @@
+#include "platform/Display.h"
+
+bool displayAvailable()
+{
+    // A Windows session always has a desktop to show windows on.
+    return true;
+}
