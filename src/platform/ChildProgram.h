@@ -26,6 +26,7 @@ public:
     ChildProgram(const juce::StringArray& command, int capturedDescriptor);
     ~ChildProgram();
 
+    /** False when the program could not be started (no such file, not executable, no process). */
     bool hasStarted() const;
 
     /** Waits up to `timeoutMs` for output or the child's end; returns what arrived meanwhile (possibly

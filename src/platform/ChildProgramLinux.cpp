@@ -39,6 +39,16 @@ ChildProgram::ChildProgram(const juce::StringArray& command, int capturedDescrip
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
 
+    // Closed by a successful exec; a failed one writes its errno first, so that a program that could not be
+    // started never counts as started.
+    int execFailure[2];
+    if (pipe2(execFailure, O_CLOEXEC) != 0)
+    {
+        close(fds[0]);
+        close(fds[1]);
+        return;
+    }
+
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0)
@@ -54,11 +64,28 @@ ChildProgram::ChildProgram(const juce::StringArray& command, int capturedDescrip
         else
             dup2(fds[1], capturedDescriptor);
         execve(argv[0], argv.data(), environ);
+        const int error = errno;
+        [[maybe_unused]] const auto written = write(execFailure[1], &error, sizeof(error));
         _exit(127);
     }
 
     close(fds[1]);
-    if (child < 0)
+    close(execFailure[1]);
+    int error = 0;
+    ssize_t count = 0;
+    if (child > 0)
+        do
+            count = read(execFailure[0], &error, sizeof(error));
+        while (count < 0 && errno == EINTR);
+    close(execFailure[0]);
+
+    if (child > 0 && count > 0)
+    {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+
+    if (child < 0 || count > 0)
     {
         close(fds[0]);
         return;

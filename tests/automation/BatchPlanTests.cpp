@@ -204,3 +204,20 @@ TEST(BatchRecords, VerdictsFaultsAndChecksFollowTheRunsEnding)
     EXPECT_EQ(progressLine(faulty, 1, 2).fromFirstOccurrenceOf("faults  0.0 s  ", false, false),
               "96000 Hz: NaN in the output; State: state lost (param 1)");
 }
+
+TEST(BatchRecords, ARunTheProgramCouldNotStartIsNoVerdictOnThePlugin)
+{
+    const juce::TemporaryFile out;
+    auto options = parseBatch("--auto-all a --no-screenshots --jobs 1");
+    options.outFolder = out.getFile();
+    BatchRunner runner(options, out.getFile().getChildFile("no-such-program"), {});
+
+    const auto records = runner.run({{juce::File("/p/A.vst3"), 0, "A", "A", {}}});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].verdict, "could not start");
+    EXPECT_EQ(records[0].exitCode, 2);
+    ASSERT_EQ(records[0].checks.size(), 1u);
+    EXPECT_EQ(records[0].checks[0].result, CheckOutcome::error);
+    EXPECT_TRUE(records[0].faults[0].startsWith("could not start ")) << records[0].faults[0];
+    out.getFile().deleteRecursively();
+}
