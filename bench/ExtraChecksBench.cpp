@@ -1,6 +1,7 @@
-// The time the extra checks add after the analysis, for the Gain fixture, ZamComp and ZamVerb: every step of
-// the phase back to back, with the slowest single step (the longest one slice of the phase can hold the
-// message thread) and, for comparison, the whole analysis of the same plug-in once.
+// The time the extra checks add after the analysis, for the Gain fixture, ZamComp, ZamDelay and ZamVerb:
+// every step of the phase back to back (the checks of the analysis' outputs included), with the slowest
+// single step (the longest one slice of the phase can hold the message thread) and, for comparison, the whole
+// analysis of the same plug-in once.
 //
 // Instances are made as the program makes them (same description, same format manager, 48000 Hz / 512); the
 // ones the program hands to the graveyard are deleted outside the timed region. Wall-clock times.
@@ -42,7 +43,8 @@ public:
                 {}};
     }
 
-    double analysisMs()
+    // Runs the whole analysis once: its wall time and the outputs the checks judge.
+    double analyse(AnalysisOutputs& outputs)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         {
@@ -58,6 +60,8 @@ public:
             while (!probe.step())
             {
             }
+
+            outputs = probe.outputs();
         }
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
         released.clear();
@@ -82,12 +86,14 @@ void wholePhase(benchmark::State& state, const std::string& bundle)
     }
 
     const auto parameters = (int)ParameterCheck::automatableParameters(*plugin.loaded).size();
+    AnalysisOutputs outputs;
+    const auto analysisMs = plugin.analyse(outputs);
     double slowestStepMs = 0.0;
     int steps = 0;
 
     for (auto _ : state)
     {
-        ExtraChecks checks(plugin.instances(), parameters);
+        ExtraChecks checks(plugin.instances(), parameters, outputs);
         steps = checks.totalSteps;
 
         while (!checks.finished())
@@ -104,12 +110,12 @@ void wholePhase(benchmark::State& state, const std::string& bundle)
 
     state.counters["steps"] = steps;
     state.counters["slowest step ms"] = slowestStepMs;
-    state.counters["analysis ms"] = plugin.analysisMs();
+    state.counters["analysis ms"] = analysisMs;
 }
 
 void registerAll()
 {
-    for (const std::string bundle : {"Gain", "ZamComp", "ZamVerb"})
+    for (const std::string bundle : {"Gain", "ZamComp", "ZamDelay", "ZamVerb"})
         benchmark::RegisterBenchmark(("extra checks/" + bundle).c_str(), wholePhase, bundle)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()

@@ -76,7 +76,7 @@ target_include_directories(korvane_juce SYSTEM PUBLIC
 target_compile_options(korvane_juce PRIVATE -w)
 
 # Our own targets use this for warnings: JUCE's recommended set and equality of floating-point values, as
-# errors unless KORVANE_WARNINGS_AS_ERRORS is turned off.
+# errors when KORVANE_WARNINGS_AS_ERRORS is on.
 add_library(korvane_warnings INTERFACE)
 target_link_libraries(korvane_warnings INTERFACE juce::juce_recommended_warning_flags)
 target_compile_options(korvane_warnings INTERFACE -Wfloat-equal $<$<BOOL:${KORVANE_WARNINGS_AS_ERRORS}>:-Werror>)

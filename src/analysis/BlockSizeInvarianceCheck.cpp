@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -17,15 +18,6 @@ const char* const invarianceName = "Block-size invariance";
 bool comparable(const ProbeResult& result)
 {
     return result.onFresh && result.ok && !result.output.empty();
-}
-
-const ProbeResult* resultAt(const std::vector<ProbeResult>& results, int blockSize)
-{
-    for (const auto& result : results)
-        if (juce::roundToInt(result.value) == blockSize)
-            return &result;
-
-    return nullptr;
 }
 
 juce::String sampleText(float value)
@@ -71,6 +63,20 @@ juce::String describeAt(const ProbeResult& a, const ProbeResult& b, long index, 
            juce::String(noiseTestRecordedFrames) + ")";
 }
 
+// The first `frames` frames of every channel of a recording.
+std::vector<float> firstFramesOf(const ProbeResult& result, int frames)
+{
+    std::vector<float> first;
+
+    for (int k = 0; k < result.outputChannels; ++k)
+    {
+        const auto channel = result.output.begin() + (long)k * result.recordedFrames;
+        first.insert(first.end(), channel, channel + frames);
+    }
+
+    return first;
+}
+
 juce::String sizesOf(const std::vector<const ProbeResult*>& results)
 {
     juce::StringArray sizes;
@@ -84,51 +90,99 @@ juce::String sizesOf(const std::vector<const ProbeResult*>& results)
 
 BlockSizeInvarianceRun::BlockSizeInvarianceRun(const CheckInstances& instancesToUse,
                                                const AnalysisOutputs& analysisOutputs)
-    : instances(instancesToUse), outputs(analysisOutputs), verdict(ExtraCheckTexts::notRun(invarianceName))
+    : instances(instancesToUse), outputs(analysisOutputs), recordings(analysisOutputs.blockSizes.size()),
+      verdict(ExtraCheckTexts::notRun(invarianceName))
 {
+    for (size_t i = 0; i < outputs.blockSizes.size(); ++i)
+        order.insert(juce::roundToInt(outputs.blockSizes[i].value) == repeatedBlockSize ? order.begin()
+                                                                                        : order.end(),
+                     i);
+}
+
+const ProbeResult* BlockSizeInvarianceRun::analysedAtRepeatedSize() const
+{
+    if (order.empty() || juce::roundToInt(outputs.blockSizes[order[0]].value) != repeatedBlockSize)
+        return nullptr;
+
+    return &outputs.blockSizes[order[0]];
 }
 
 void BlockSizeInvarianceRun::runStep()
 {
-    if (stepsDone == 0)
-        repeat();
-    else if (stepsDone == 1)
-        compare();
+    const auto step = (size_t)stepsDone++;
 
-    ++stepsDone;
+    if (step == 0 && analysedAtRepeatedSize() != nullptr)
+        repeat(order[0]);
+    else if (step < order.size())
+        record(order[step]);
+    else if (step == order.size())
+        compare();
 }
 
-void BlockSizeInvarianceRun::repeat()
+std::optional<ProbeResult> BlockSizeInvarianceRun::playOnNewInstance(int blockSize)
 {
-    const auto* analysed = resultAt(outputs.blockSizes, repeatedBlockSize);
-
-    if (analysed == nullptr || !comparable(*analysed))
-        return;
-
     auto instance = instances.create();
-    couldNotCreate = instance == nullptr;
+    couldNotCreate = couldNotCreate || instance == nullptr;
 
     if (instance == nullptr)
+        return std::nullopt;
+
+    auto result = runNoiseTest(*instance, CheckRun::sampleRate, blockSize, NoiseTestLength::wholeRecording);
+    instances.letGo(std::move(instance));
+    result.value = blockSize;
+    result.onFresh = true;
+    return result;
+}
+
+void BlockSizeInvarianceRun::repeat(size_t index)
+{
+    const auto& analysed = outputs.blockSizes[index];
+
+    if (!comparable(analysed))
         return;
 
-    const auto again = runNoiseTest(*instance, 48000.0, repeatedBlockSize);
-    instances.letGo(std::move(instance));
+    auto again = playOnNewInstance(repeatedBlockSize);
+
+    if (!again || !again->ok || again->recordedFrames < analysed.recordedFrames)
+        return;
 
     double largest = 0.0;
-    repeats = again.ok && firstDifference(again.output, analysed->output, tolerance, largest) < 0;
+    repeats = firstDifference(firstFramesOf(*again, analysed.recordedFrames), analysed.output, tolerance,
+                              largest) < 0;
+
+    if (repeats)
+        recordings[index] = std::move(*again);
+}
+
+void BlockSizeInvarianceRun::record(size_t index)
+{
+    const auto& analysed = outputs.blockSizes[index];
+
+    if (!repeats || couldNotCreate || !comparable(analysed))
+        return;
+
+    if (analysed.recordedFrames >= noiseTestRecordedFrames)
+        recordings[index] = analysed;
+    else if (auto whole = playOnNewInstance(juce::roundToInt(analysed.value)))
+        recordings[index] = std::move(*whole);
 }
 
 void BlockSizeInvarianceRun::compare()
 {
-    const auto* analysed = resultAt(outputs.blockSizes, repeatedBlockSize);
+    const auto* analysed = analysedAtRepeatedSize();
+    const auto* repeated = repeats ? &recordings[order[0]] : nullptr;
     std::vector<const ProbeResult*> compared;
 
-    if (analysed != nullptr && comparable(*analysed))
-        for (const auto& result : outputs.blockSizes)
-            if (comparable(result) && result.output.size() == analysed->output.size())
-                compared.push_back(&result);
+    if (repeated != nullptr)
+        for (const auto& recording : recordings)
+            if (comparable(recording) && recording.recordedFrames == noiseTestRecordedFrames &&
+                recording.output.size() == repeated->output.size())
+                compared.push_back(&recording);
 
-    if (compared.size() < 2)
+    const auto fewComparable =
+        std::count_if(outputs.blockSizes.begin(), outputs.blockSizes.end(), comparable) < 2;
+
+    if (analysed == nullptr || !comparable(*analysed) || fewComparable || (repeats && compared.size() < 2))
     {
         verdict = {
             invarianceName, CheckKind::noVerdict, "not judged: too few block sizes gave valid output", {}};

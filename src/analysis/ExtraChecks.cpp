@@ -65,7 +65,7 @@ void ExtraChecks::planSteps(int automatableParameters)
     if (analysed.blockSizes.empty() && analysed.sampleRates.empty())
         return;
 
-    addStepped("block-size invariance", BlockSizeInvarianceRun::steps,
+    addStepped("block-size invariance", BlockSizeInvarianceRun::stepsFor(analysed),
                [this] { return std::make_unique<BlockSizeInvarianceRun>(instances, analysed); });
     add("dry pass-through", [this] { return checkDryPassThrough(analysed); });
 }

@@ -13,18 +13,23 @@ constexpr int noiseSeed = 1234;
 constexpr float noiseAmplitude = 0.1f;
 constexpr float silenceThreshold = 1.0e-6f;
 constexpr int minBlocks = 8;
-constexpr int maxBlocks = 1024; // at 16 samples, the recorded frames behind a latency of up to 8192 samples
+constexpr int maxBlocks = 600;
+constexpr int maxWholeRecordingBlocks = 1024; // at 16 samples, the recording behind a latency of 8192
 constexpr double latencyMarginSamples = 512.0;
 
 // Long enough for at least the margin's worth of delayed output to come out of a plug-in with latency, and
-// for the recorded frames after the latency.
-int blockCountFor(int latencySamples, int blockSize)
+// for a whole recording after the latency when asked.
+int blockCountFor(int latencySamples, int blockSize, NoiseTestLength length)
 {
     // Clamped as a double so that an absurd latency cannot overflow the conversion.
-    const auto blocks = std::max(std::ceil((latencySamples + latencyMarginSamples) / blockSize) + 2.0,
-                                 std::ceil(((double)latencySamples + noiseTestRecordedFrames) / blockSize));
+    const auto forMargin = std::ceil((latencySamples + latencyMarginSamples) / blockSize) + 2.0;
+
+    if (length == NoiseTestLength::analysis)
+        return static_cast<int>(std::clamp(forMargin, (double)minBlocks, (double)maxBlocks));
+
+    const auto forRecording = std::ceil(((double)latencySamples + noiseTestRecordedFrames) / blockSize);
     return static_cast<int>(
-        std::clamp(blocks, static_cast<double>(minBlocks), static_cast<double>(maxBlocks)));
+        std::clamp(std::max(forMargin, forRecording), (double)minBlocks, (double)maxWholeRecordingBlocks));
 }
 
 juce::String describeFirstBadSample(const juce::AudioPluginInstance& instance, int block, int channel,
@@ -56,10 +61,10 @@ bool bypassIsOn(juce::AudioPluginInstance& instance)
 class PassThroughRecorder
 {
 public:
-    PassThroughRecorder(int throughChannels, int outputChannels, int latencySamples)
-        : through(throughChannels), outputs(outputChannels), latency(latencySamples),
-          input((size_t)throughChannels * noiseTestRecordedFrames),
-          output((size_t)outputChannels * noiseTestRecordedFrames)
+    PassThroughRecorder(int throughChannels, int outputChannels, int latencySamples, int framesToRecord)
+        : through(throughChannels), outputs(outputChannels), latency(latencySamples), frames(framesToRecord),
+          input((size_t)throughChannels * (size_t)framesToRecord),
+          output((size_t)outputChannels * (size_t)framesToRecord)
     {
     }
 
@@ -74,7 +79,7 @@ public:
         recordedFrames += copyWindow(buffer, firstFrame, latency, outputs, output);
     }
 
-    bool complete() const { return recordedFrames == (juce::int64)noiseTestRecordedFrames; }
+    bool complete() const { return frames > 0 && recordedFrames == (juce::int64)frames; }
 
     // Whether the output is the input to the last bit, and the largest difference; false and -1 without a
     // channel both ways or a whole recording.
@@ -89,10 +94,10 @@ public:
         largest = 0.0;
 
         for (int k = 0; k < through; ++k)
-            for (int i = 0; i < noiseTestRecordedFrames; ++i)
+            for (int i = 0; i < frames; ++i)
             {
-                const auto out = output[(size_t)(k * noiseTestRecordedFrames + i)];
-                const auto in = input[(size_t)(k * noiseTestRecordedFrames + i)];
+                const auto out = output[(size_t)(k * frames + i)];
+                const auto in = input[(size_t)(k * frames + i)];
                 equal = equal && exactlyEqual(out, in);
                 largest = std::max(largest, std::abs((double)out - (double)in));
             }
@@ -101,14 +106,15 @@ public:
     }
 
     std::vector<float> takeOutput() { return complete() ? std::move(output) : std::vector<float>(); }
+    int framesPerChannel() const { return complete() ? frames : 0; }
 
 private:
-    // Copies the frames of the block that fall into [start, start + recorded frames); returns how many.
-    static int copyWindow(const juce::AudioBuffer<float>& buffer, juce::int64 firstFrame, juce::int64 start,
-                          int channels, std::vector<float>& into)
+    // Copies the frames of the block that fall into [start, start + frames); returns how many.
+    int copyWindow(const juce::AudioBuffer<float>& buffer, juce::int64 firstFrame, juce::int64 start,
+                   int channels, std::vector<float>& into) const
     {
         const auto from = std::max(firstFrame, start);
-        const auto to = std::min(firstFrame + buffer.getNumSamples(), start + noiseTestRecordedFrames);
+        const auto to = std::min(firstFrame + buffer.getNumSamples(), start + frames);
 
         if (to <= from)
             return 0;
@@ -116,19 +122,21 @@ private:
         for (int k = 0; k < std::min(channels, buffer.getNumChannels()); ++k)
             std::copy(buffer.getReadPointer(k) + (from - firstFrame),
                       buffer.getReadPointer(k) + (to - firstFrame),
-                      into.begin() + k * noiseTestRecordedFrames + (from - start));
+                      into.begin() + k * frames + (from - start));
 
         return (int)(to - from);
     }
 
     const int through, outputs;
     const juce::int64 latency;
+    const int frames;
     std::vector<float> input, output;
     juce::int64 recordedFrames = 0;
 };
 } // namespace
 
-ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
+ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate, int blockSize,
+                         NoiseTestLength length)
 {
     ProbeResult result;
     result.value = sampleRate;
@@ -145,12 +153,16 @@ ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate,
     const auto inputs = countEnabledChannels(instance, true);
     const auto outputs = countEnabledChannels(instance, false);
     const auto channels = std::max({1, inputs, outputs});
-    PassThroughRecorder recorder(std::min(inputs, outputs), outputs, std::max(0, result.latencySamples));
+    const auto blocks = blockCountFor(result.latencySamples, blockSize, length);
+    const auto latency = std::max(0, result.latencySamples);
+    const auto framesAfterLatency = (juce::int64)blocks * blockSize - latency;
+    PassThroughRecorder recorder(
+        std::min(inputs, outputs), outputs, latency,
+        (int)std::clamp(framesAfterLatency, (juce::int64)0, (juce::int64)noiseTestRecordedFrames));
     juce::AudioBuffer<float> buffer(channels, blockSize);
     juce::MidiBuffer midi;
     juce::Random random(noiseSeed);
 
-    const auto blocks = blockCountFor(result.latencySamples, blockSize);
     double sumMicros = 0.0;
     double maxMicros = 0.0;
     float peak = 0.0f;
@@ -199,6 +211,7 @@ ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate,
         result.passesInputThrough = recorder.outputEqualsInput(result.largestInputDifference);
 
     result.outputChannels = outputs;
+    result.recordedFrames = recorder.framesPerChannel();
     result.output = recorder.takeOutput();
 
     if (valid)

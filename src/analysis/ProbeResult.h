@@ -15,10 +15,11 @@ struct ProbeResult
     int latencySamples = 0; // reported after the prepare
     juce::String text;      // "ok", "ok (output is silent)" or the failure text
 
-    // The output from the reported latency on: the first frames of every output channel, one channel after
-    // the other (fewer frames when the test ended before; empty when the plug-in has no output).
+    // The output from the reported latency on: the first `recordedFrames` frames of every output channel, one
+    // channel after the other (empty when the plug-in has no output or the test ended before the latency).
     std::vector<float> output;
     int outputChannels = 0;
+    int recordedFrames = 0;
     // Every recorded sample of every channel the plug-in has both as input and as output equals the input
     // it was fed, to the last bit, while the plug-in's bypass (if it has one) is off.
     bool passesInputThrough = false;

@@ -31,25 +31,44 @@ void injectIntoOutput(ScriptedPlugin& plugin, std::vector<BadSample> samples)
 }
 } // namespace
 
-TEST(ProbeNoiseTest, BlockCountCoversLatencyPlusMargin)
+TEST(ProbeNoiseTest, BlockCountCoversLatencyPlusMarginOrTheWholeRecording)
 {
+    using Length = NoiseTestLength;
+
     struct Case
     {
+        Length length;
         int latency;
         int blockSize;
         int blocks;
+        int recordedFrames;
     };
 
-    for (const auto c :
-         {Case{0, 256, 32}, Case{0, 16, 512}, Case{0, 4096, 8}, Case{5000, 16, 825}, Case{100000, 16, 1024}})
+    const Case cases[] = {
+        {Length::analysis, 0, 256, 8, 2048},
+        {Length::analysis, 0, 16, 34, 544},
+        {Length::analysis, 0, 4096, 8, noiseTestRecordedFrames},
+        {Length::analysis, 5000, 16, 347, 552},
+        {Length::analysis, 100000, 16, 600, 0},
+        {Length::wholeRecording, 0, 256, 32, noiseTestRecordedFrames},
+        {Length::wholeRecording, 0, 16, 512, noiseTestRecordedFrames},
+        {Length::wholeRecording, 0, 4096, 8, noiseTestRecordedFrames},
+        {Length::wholeRecording, 5000, 16, 825, noiseTestRecordedFrames},
+        {Length::wholeRecording, 100000, 16, 1024, 0},
+    };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "latency " << c.latency << ", block size " << c.blockSize);
+        SCOPED_TRACE(testing::Message() << "latency " << c.latency << ", block size " << c.blockSize
+                                        << (c.length == Length::analysis ? "" : ", whole recording"));
         ScriptedPlugin plugin;
         plugin.latency = c.latency;
 
-        const auto result = runNoiseTest(plugin, 44100.0, c.blockSize);
+        const auto result = runNoiseTest(plugin, 44100.0, c.blockSize, c.length);
 
         EXPECT_EQ(plugin.blocksSincePrepare, c.blocks);
+        EXPECT_EQ(result.recordedFrames, c.recordedFrames);
+        EXPECT_EQ(result.output.size(), 2u * (size_t)c.recordedFrames);
         EXPECT_EQ(result.latencySamples, c.latency);
         EXPECT_EQ(result.value, 44100.0);
         ASSERT_EQ(plugin.prepares.size(), 1u);
@@ -69,7 +88,7 @@ TEST(ProbeNoiseTest, EveryRunFeedsTheSameQuietNoise)
     const auto first = plugin.fedSincePrepare;
     runNoiseTest(plugin, 48000.0, 64);
 
-    ASSERT_EQ(first.size(), 2u * 64u * 128u);
+    ASSERT_EQ(first.size(), 2u * 64u * 10u);
     EXPECT_EQ(plugin.fedSincePrepare, first);
 
     const auto [lowest, highest] = std::minmax_element(first.begin(), first.end());
@@ -127,7 +146,7 @@ TEST(ProbeNoiseTest, FirstInvalidSampleIsDescribed)
 
         EXPECT_EQ(result.text, c.text);
         EXPECT_EQ(result.ok, result.text == "ok");
-        EXPECT_EQ(plugin.blocksSincePrepare, 32) << "a failure does not stop the test";
+        EXPECT_EQ(plugin.blocksSincePrepare, 8) << "a failure does not stop the test";
     }
 }
 
@@ -259,39 +278,45 @@ TEST(ProbeNoiseTest, RecordsTheOutputAfterTheLatencyAndTellsAnUnchangedInputApar
         SCOPED_TRACE(c.what);
         std::vector<float> atFirstSize;
 
-        for (const int blockSize : {16, 256, 4096})
-        {
-            ScriptedPlugin plugin;
-            plugin.latency = c.latency;
-            plugin.onProcess = c.latency > 0 ? delayBy(c.latency) : c.process;
-
-            const auto result = runNoiseTest(plugin, 48000.0, blockSize);
-
-            EXPECT_EQ(result.passesInputThrough, c.passesThrough) << blockSize;
-            EXPECT_GT(result.largestInputDifference, c.largestDifferenceAbove) << blockSize;
-            EXPECT_LE(result.largestInputDifference, c.largestDifferenceAtMost) << blockSize;
-            EXPECT_EQ(result.outputChannels, 2);
-            ASSERT_EQ(result.output.size(), 2u * noiseTestRecordedFrames);
-
-            if (atFirstSize.empty())
+        for (const auto length : {NoiseTestLength::analysis, NoiseTestLength::wholeRecording})
+            for (const int blockSize : {16, 256, 4096})
             {
-                atFirstSize = result.output;
+                ScriptedPlugin plugin;
+                plugin.latency = c.latency;
+                plugin.onProcess = c.latency > 0 ? delayBy(c.latency) : c.process;
+
+                const auto result = runNoiseTest(plugin, 48000.0, blockSize, length);
+
+                EXPECT_EQ(result.passesInputThrough, c.passesThrough) << blockSize;
+                EXPECT_GT(result.largestInputDifference, c.largestDifferenceAbove) << blockSize;
+                EXPECT_LE(result.largestInputDifference, c.largestDifferenceAtMost) << blockSize;
+                EXPECT_EQ(result.outputChannels, 2);
+                ASSERT_EQ(result.output.size(), 2u * (size_t)result.recordedFrames);
+
+                if (length == NoiseTestLength::analysis)
+                    continue;
+
+                if (atFirstSize.empty())
+                {
+                    atFirstSize = result.output;
+                }
+                else if (c.process == nullptr || c.latency > 0)
+                {
+                    EXPECT_EQ(result.output, atFirstSize) << "block size " << blockSize;
+                }
             }
-            else if (c.process == nullptr || c.latency > 0)
-            {
-                EXPECT_EQ(result.output, atFirstSize) << "block size " << blockSize;
-            }
-        }
     }
 
     ScriptedPlugin instrument(ScriptedPlugin::Buses().withOutput("Out", juce::AudioChannelSet::stereo()));
     const auto result = runNoiseTest(instrument, 48000.0, 256);
     EXPECT_FALSE(result.passesInputThrough) << "without an input nothing passes through";
     EXPECT_EQ(result.largestInputDifference, -1.0);
-    EXPECT_EQ(result.output.size(), 2u * noiseTestRecordedFrames);
+    EXPECT_EQ(result.output.size(), 2u * 2048u);
 
     ScriptedPlugin farBehind;
     farBehind.latency = 100000;
-    EXPECT_TRUE(runNoiseTest(farBehind, 48000.0, 16).output.empty())
-        << "the test ends before the recorded frames have come out";
+    const auto behind = runNoiseTest(farBehind, 48000.0, 16);
+    EXPECT_TRUE(behind.output.empty()) << "the test ends before the recorded frames have come out";
+    EXPECT_FALSE(behind.passesInputThrough);
+    EXPECT_EQ(behind.largestInputDifference, -1.0);
 }

@@ -42,7 +42,7 @@ ExtraCheckResult checkInvariance(const CheckInstances& instances, const Analysis
 {
     BlockSizeInvarianceRun run(instances, outputs);
 
-    for (int step = 0; step < BlockSizeInvarianceRun::steps; ++step)
+    for (int step = 0; step < BlockSizeInvarianceRun::stepsFor(outputs); ++step)
         run.runStep();
 
     return run.result();
@@ -258,6 +258,47 @@ TEST(BlockSizeInvariance, IsNotJudgedWithoutOutputsToCompare)
     EXPECT_EQ(extraCheckLogText(checkInvariance(scripted, outputs)),
               "Block-size invariance: not judged: too few block sizes gave valid output")
         << "an instance that has processed before may carry a state";
+}
+
+// The analysis' runs are short; the check plays again, on instances of its own, only the block sizes whose
+// run did not record the whole comparison (with a latency, 1024 samples falls short too).
+TEST(BlockSizeInvariance, PlaysAgainOnlyTheBlockSizesWhoseAnalysisRunWasShort)
+{
+    for (const auto latency : {0, 100})
+    {
+        SCOPED_TRACE(testing::Message() << "latency " << latency);
+        std::vector<int> played; // the block size of each instance the check made, in order
+        const auto make = [latency]
+        {
+            auto instance = std::make_unique<ScriptedPlugin>();
+            instance->latency = latency;
+            return instance;
+        };
+        const auto outputs = analyse([&] { return std::unique_ptr<juce::AudioPluginInstance>(make()); });
+        const CheckInstances instances{
+            [&]
+            {
+                auto instance = make();
+                instance->onProcess = [&played](juce::AudioBuffer<float>& buffer, int block)
+                {
+                    if (block == 0)
+                        played.push_back(buffer.getNumSamples());
+                };
+                return std::unique_ptr<juce::AudioPluginInstance>(std::move(instance));
+            },
+            {},
+            {}};
+
+        EXPECT_TRUE(
+            extraCheckLogText(checkInvariance(instances, outputs))
+                .startsWith("Block-size invariance: OK   the output is the same at every block size (9 "));
+        std::vector<int> expected{256, 16, 32, 64, 128, 512};
+
+        if (latency > 0)
+            expected.push_back(1024);
+
+        EXPECT_EQ(played, expected);
+    }
 }
 
 // The fixture that keeps the block size of its creation: JUCE sets every instance up while creating it, so
