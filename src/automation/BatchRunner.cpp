@@ -102,7 +102,8 @@ BatchRecord BatchRunner::examine(const BatchItem& item)
     // progress lines. The supervisor ends every run, hung or not, so there is no time limit here.
     juce::String output;
     ChildProgram child(command, standardErrorDescriptor);
-    const auto ending = child.hasStarted() ? child.waitForEnd(INT_MAX, output) : std::nullopt;
+    const bool started = child.hasStarted();
+    const auto ending = started ? child.waitForEnd(INT_MAX, output) : std::nullopt;
     folder.getChildFile(runOutputFile).replaceWithText(output);
 
     BatchRecord record;
@@ -112,7 +113,7 @@ BatchRecord BatchRunner::examine(const BatchItem& item)
     record.folder = relative(folder, options.outFolder);
     record.runSeconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
 
-    if (!child.hasStarted())
+    if (!started)
     {
         // Nothing of the plug-in ran: that is no verdict on it.
         markCouldNotStart(record, "could not start " + program.getFullPathName());

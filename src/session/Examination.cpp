@@ -87,6 +87,17 @@ Examination::~Examination()
     *alive = false;
     stopTimer();
 
+    // Whoever listened is gone by now (a page goes before its examination); what follows, a stuck plug-in's
+    // runner given up on included, is told to nobody.
+    onLoaded = onAnalysisProgress = onReady = onExtraChecksFinished = onAudioTestChanged = nullptr;
+    onExtraChecksProgress = nullptr;
+    onResponseProgress = nullptr;
+    onResponseFinished = nullptr;
+    onLatency = nullptr;
+    onPerformance = nullptr;
+    onPluginStuck = nullptr;
+    editorHost = {};
+
     // The device must stop calling the engine before the engine lets go of the plug-in.
     deviceManager.removeAudioCallback(&engine);
     if (engine.isOffline())

@@ -33,7 +33,8 @@ juce::String findingsOf(const juce::var& report)
 juce::String verdictsOf(const juce::File& out)
 {
     juce::StringArray lines;
-    if (const auto* plugins = juce::JSON::parse(out.getChildFile("summary.json"))["plugins"].getArray())
+    const auto summary = juce::JSON::parse(out.getChildFile("summary.json"));
+    if (const auto* plugins = summary["plugins"].getArray())
         for (const auto& p : *plugins)
             lines.add(p["name"].toString() + " " + p["exitCode"].toString() + " " + p["verdict"].toString() +
                       " " + juce::JSON::toString(p["faults"], true) + " " +
