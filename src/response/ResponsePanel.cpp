@@ -1,6 +1,7 @@
 #include "response/ResponsePanel.h"
 
 #include "analysis/PlainNumber.h"
+#include "instance/SetUps.h"
 #include "look/LanguageTable.h"
 #include "look/Palette.h"
 #include "response/ResponseExport.h"
@@ -39,7 +40,7 @@ void ResponsePanel::measure()
     if (measurement != nullptr)
         return;
 
-    const double rate = sampleRate ? sampleRate() : 48000.0;
+    const double rate = sampleRate ? sampleRate() : referenceSetUp.sampleRate;
 
     // Making the instance runs the plug-in's code (creation, the state it is given) on this thread.
     if (onStep)
