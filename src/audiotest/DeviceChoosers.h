@@ -58,7 +58,6 @@ public:
     static juce::String bufferItemText(int samples, double sampleRate);
 
     bool isOfflineSelected() const { return driverChooser.getSelectedId() == offlineId; }
-    int getOfflineOutputChannels() const { return offlineOutputChannels; }
     const juce::StringArray& getDeviceTypeNames() const { return deviceTypeNames; }
 
     juce::ComboBox driverChooser, outputChooser, inputChooser, rateChooser, bufferChooser,
