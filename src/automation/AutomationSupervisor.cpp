@@ -1,5 +1,7 @@
 #include "automation/AutomationSupervisor.h"
 
+#include "automation/ReportFiles.h"
+#include "automation/ReportJson.h"
 #include "log/SessionLog.h"
 #include "platform/ChildProgram.h"
 #include "platform/ExitCodes.h"
@@ -27,30 +29,18 @@ void writeStatus(const juce::String& line)
     [[maybe_unused]] const auto written = write(statusDescriptor, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-void appendReportLine(const juce::File& report, const juce::String& line)
+// The report.json the child wrote during this run, or a new one that says what a report always says.
+ReportRecord thisRunsReport(const juce::File& report, const juce::Time& runStartedAt,
+                            const juce::StringArray& arguments)
 {
-    juce::FileOutputStream stream(report);
-    if (!stream.failedToOpen())
-        stream.writeText(line + "\r\n", false, false, nullptr);
-}
-
-// Adds the outcome to the report.json the child wrote during this run, or starts a new one.
-void markJsonReport(const juce::File& report, const juce::Time& runStartedAt, bool hung,
-                    const juce::String& step)
-{
-    juce::var json;
-    if (report.existsAsFile() && report.getLastModificationTime() >= runStartedAt)
-        json = juce::JSON::parse(report);
-    auto* object = json.getDynamicObject();
-    if (object == nullptr)
-    {
-        json = juce::var(new juce::DynamicObject());
-        object = json.getDynamicObject();
-    }
-    object->setProperty("crashed", !hung);
-    object->setProperty("hung", hung);
-    object->setProperty("step", step);
-    report.replaceWithText(juce::JSON::toString(json) + "\n");
+    ReportRecord record;
+    if (report.existsAsFile() && report.getLastModificationTime() >= runStartedAt &&
+        recordFromJson(juce::JSON::parse(report), record))
+        return record;
+    record.korvaneVersion = JUCE_APPLICATION_VERSION_STRING;
+    record.target = optionValue(arguments, "--auto");
+    record.screenshotsTaken = !arguments.contains("--no-screenshots");
+    return record;
 }
 } // namespace
 
@@ -127,7 +117,7 @@ int AutomationSupervisor::run(const juce::File& program)
         if (const auto ending = child.ending())
         {
             if (!ending->bySignal && ending->code != ExitCode::crashed)
-                return ending->code;
+                return settleReport(ending->code, startedAt);
 
             // The handler's marker knows the step exactly, even when its last status line was lost.
             if (const auto marker = FatalSignalGuard::takeMarker(markerFile))
@@ -141,7 +131,7 @@ int AutomationSupervisor::run(const juce::File& program)
             // A run that hangs on its way out (a plug-in that does not let go) has finished its reports: they
             // tell the outcome, not the hang.
             if (endedWith.has_value())
-                return *endedWith;
+                return settleReport(*endedWith, startedAt);
             return reportEnd(true, step, startedAt);
         }
     }
@@ -151,8 +141,32 @@ int AutomationSupervisor::reportEnd(bool hung, const juce::String& step, const j
 {
     outFolder.createDirectory();
     const auto during = step.isNotEmpty() ? step : juce::String("start-up");
-    appendReportLine(outFolder.getChildFile("report.txt"),
+    appendLineToFile(outFolder.getChildFile("report.txt"),
                      (hung ? "hung during: " : "crashed during: ") + during);
-    markJsonReport(outFolder.getChildFile("report.json"), startedAt, hung, during);
-    return hung ? ExitCode::hung : ExitCode::crashed;
+
+    const auto json = outFolder.getChildFile("report.json");
+    auto record = thisRunsReport(json, startedAt, arguments);
+    record.crashed = !hung;
+    record.hung = hung;
+    record.step = during;
+    record.exitCode = hung ? ExitCode::hung : ExitCode::crashed;
+    replaceFileWithText(json, reportJsonText(record));
+    return record.exitCode;
+}
+
+int AutomationSupervisor::settleReport(int exitCode, const juce::Time& startedAt)
+{
+    // A run that could not use its output folder has nowhere to write to.
+    if (!outFolder.isDirectory())
+        return exitCode;
+
+    const auto json = outFolder.getChildFile("report.json");
+    const bool fromThisRun = json.existsAsFile() && json.getLastModificationTime() >= startedAt;
+    auto record = thisRunsReport(json, startedAt, arguments);
+    if (!fromThisRun || record.exitCode != exitCode)
+    {
+        record.exitCode = exitCode;
+        replaceFileWithText(json, reportJsonText(record));
+    }
+    return exitCode;
 }

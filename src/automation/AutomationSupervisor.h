@@ -1,8 +1,11 @@
 #pragma once
-#include <juce_core/juce_core.h>
+#include "automation/ReportRecord.h"
 
 /** Runs an automation run (`--auto`) in a child copy of the program and watches it, so that a plug-in that
     crashes or hangs still leaves a report and a telling exit code.
+
+    report.json's exitCode is always the code this process ends with: the supervisor sets it when the child
+    left none or another one (a child that could not write its reports, or that ended before them).
 
     The child is the same command line with `--supervised --crash-marker FILE` in front; it reports on its
    descriptor 3 one line per session log line ("line") and per change of what the plug-in is doing ("activity
@@ -36,6 +39,7 @@ public:
 
 private:
     int reportEnd(bool hung, const juce::String& step, const juce::Time& startedAt);
+    int settleReport(int exitCode, const juce::Time& startedAt);
 
     juce::StringArray arguments;
     juce::File outFolder;

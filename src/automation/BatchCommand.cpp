@@ -93,6 +93,10 @@ int mergeReports(const BatchOptions& options)
             // A plug-in in two of the folders (a shard given twice) counts once.
             if (!seen.insert({record.file, record.index}).second)
                 continue;
+            // Merged all the same: what it has is kept, and what it lacks is unknown rather than made up.
+            if (!record.missingFields.isEmpty())
+                std::cerr << "Korvane: " << summary.getFullPathName() << ": the record of " << record.name
+                          << " lacks " << record.missingFields.joinIntoString(", ") << std::endl;
             if (record.folder.isNotEmpty())
                 record.folder = rebased(record.folder, folder, options.outFolder);
             for (auto* paths : {&record.reports, &record.screenshots})

@@ -1,5 +1,5 @@
 #pragma once
-#include <juce_core/juce_core.h>
+#include "automation/JsonFields.h"
 
 #include <vector>
 
@@ -21,10 +21,22 @@ struct CheckOutcome
     juce::String message;
     double seconds = 0.0;
     juce::String output; // figures worth keeping beside a result (a latency, a warning); may be empty
+
+    static constexpr const char* resultNames[] = {"passed", "failed", "skipped", "error"};
+
+    template <typename Io, typename Self>
+    static void describe(Io& io, Self& s)
+    {
+        io.field("name", s.name);
+        io.choice("result", s.result, resultNames);
+        io.field("message", s.message);
+        io.figure("seconds", s.seconds);
+        io.field("output", s.output);
+    }
 };
 
 /** The summary of one examination in a batch: one plug-in class of one file. Plain data; built from the run's
-    report.json (recordFromReport) or read back from a summary.json (recordsFromSummaryJson). */
+    report.json (fillRecordFromReport) or read back from a summary.json (recordsFromSummaryJson). */
 struct BatchRecord
 {
     juce::String file;    // the plug-in file or bundle
@@ -45,4 +57,38 @@ struct BatchRecord
     juce::StringArray reports;     // report.json and report.txt, relative to the summary's folder
     juce::StringArray screenshots; // the PNG files, relative to the summary's folder
     std::vector<CheckOutcome> checks;
+
+    JsonExtras unknownFields;        // what a newer program wrote into its summary, kept through a merge
+    juce::StringArray missingFields; // the fields its summary lacked, by path
+
+    template <typename Io, typename Self>
+    static void describe(Io& io, Self& s)
+    {
+        io.field("file", s.file);
+        io.field("index", s.index);
+        io.field("name", s.name);
+        io.field("folder", s.folder);
+        io.field("exitCode", s.exitCode);
+        io.field("verdict", s.verdict);
+        io.field("faults", s.faults);
+        io.field("failedChecks", s.failedChecks);
+        io.figure("loadMs", s.loadMs);
+        io.figure("analysisSeconds", s.analysisSeconds);
+        io.figure("runSeconds", s.runSeconds);
+        io.object("latency",
+                  [&s](auto& o)
+                  {
+                      o.figure("reportedSamples", s.reportedLatencySamples);
+                      o.figure("measuredSamples", s.measuredLatencySamples);
+                  });
+        io.object("cpu",
+                  [&s](auto& o)
+                  {
+                      o.figure("avgPercent", s.cpuAvgPercent);
+                      o.figure("maxPercent", s.cpuMaxPercent);
+                  });
+        io.field("reports", s.reports);
+        io.field("screenshots", s.screenshots);
+        io.field("checks", s.checks);
+    }
 };

@@ -113,8 +113,9 @@ BatchRecord BatchRunner::examine(const BatchItem& item)
     record.runSeconds = (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
 
     const auto reportJson = folder.getChildFile("report.json");
-    const auto report =
-        reportJson.getLastModificationTime() >= startedAt ? juce::JSON::parse(reportJson) : juce::var();
+    ReportRecord report;
+    const bool hasReport = reportJson.getLastModificationTime() >= startedAt &&
+                           recordFromJson(juce::JSON::parse(reportJson), report);
     const int exitCode = ending.has_value() && !ending->bySignal ? ending->code : ExitCode::crashed;
     fillRecordFromReport(record, exitCode, report);
 
@@ -123,11 +124,11 @@ BatchRecord BatchRunner::examine(const BatchItem& item)
             record.reports.add(relative(folder.getChildFile(name), options.outFolder));
     // In the order they were taken when the run says so; a run that crashed left only its pictures.
     auto pictures = folder.findChildFiles(juce::File::findFiles, false, "*.png");
-    if (const auto* taken = report["screenshots"].getArray())
+    if (hasReport && !report.missingFields.contains("screenshots"))
     {
         pictures.clear();
-        for (const auto& name : *taken)
-            pictures.add(folder.getChildFile(name.toString()));
+        for (const auto& name : report.screenshots)
+            pictures.add(folder.getChildFile(name));
     }
     for (const auto& picture : pictures)
         record.screenshots.add(relative(picture, options.outFolder));

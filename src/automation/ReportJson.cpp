@@ -2,7 +2,6 @@
 
 #include "analysis/ExtraChecks.h"
 #include "analysis/InfoReport.h"
-#include "analysis/JsonObject.h"
 #include "analysis/PluginProbe.h"
 #include "automation/ProbeFaults.h"
 #include "channels/FormatCatalogue.h"
@@ -30,235 +29,209 @@ const char* kindName(int kind)
     }
 }
 
-juce::var pluginOf(const PluginProbe& p)
+ReportPlugin pluginOf(const PluginProbe& p)
 {
     const auto& d = p.description;
-    return JsonObject()
-        .set("name", d.name)
-        .set("descriptiveName", d.descriptiveName)
-        .set("manufacturer", d.manufacturerName)
-        .set("category", d.category)
-        .set("version", d.version)
-        .set("format", p.formatName)
-        .set("isInstrument", p.isInstrument)
-        .set("uniqueId", juce::String::toHexString(d.uniqueId))
-        .set("identifier", d.createIdentifierString())
-        .set("file", p.pluginFile)
-        .set("fileSizeBytes", p.fileSizeBytes)
-        .set("loadMs", p.loadMs)
-        .set("privateMbIncrease", p.privateMbIncrease)
-        .set("workingSetMbIncrease", p.workingSetMbIncrease)
-        .set("hasEditor", p.hasEditor)
-        .set("acceptsMidi", p.acceptsMidi)
-        .set("producesMidi", p.producesMidi)
-        .set("isMidiEffect", p.isMidiEffect)
-        .set("reportsDoublePrecision", p.reportsDoublePrecision)
-        .set("numParameters", p.numParameters)
-        .set("numPrograms", p.numPrograms)
-        .set("reportedLatencySamples", p.reportedLatency)
-        .set("tailSeconds", p.tailSeconds);
+    ReportPlugin r;
+    r.name = d.name;
+    r.descriptiveName = d.descriptiveName;
+    r.manufacturer = d.manufacturerName;
+    r.category = d.category;
+    r.version = d.version;
+    r.format = p.formatName;
+    r.isInstrument = p.isInstrument;
+    r.uniqueId = juce::String::toHexString(d.uniqueId);
+    r.identifier = d.createIdentifierString();
+    r.file = p.pluginFile;
+    r.fileSizeBytes = p.fileSizeBytes;
+    r.loadMs = p.loadMs;
+    r.privateMbIncrease = p.privateMbIncrease;
+    r.workingSetMbIncrease = p.workingSetMbIncrease;
+    r.hasEditor = p.hasEditor;
+    r.acceptsMidi = p.acceptsMidi;
+    r.producesMidi = p.producesMidi;
+    r.isMidiEffect = p.isMidiEffect;
+    r.reportsDoublePrecision = p.reportsDoublePrecision;
+    r.numParameters = p.numParameters;
+    r.numPrograms = p.numPrograms;
+    r.reportedLatencySamples = p.reportedLatency;
+    r.tailSeconds = p.tailSeconds;
+    return r;
 }
 
-juce::var busesOf(const PluginProbe& p)
+std::vector<ReportBus> busesOf(const PluginProbe& p)
 {
-    return jsonArrayOf(p.buses,
-                       [](const BusInfo& b) -> juce::var
-                       {
-                           return JsonObject()
-                               .set("direction", b.isInput ? "in" : "out")
-                               .set("index", b.index)
-                               .set("main", b.isMain)
-                               .set("name", b.name)
-                               .set("enabledByDefault", b.enabled)
-                               .set("defaultFormat", b.enabled ? formatNameOf(b.defaultSet) : "(off)")
-                               .set("defaultChannels", b.defaultSet.size())
-                               .set("maxChannels", b.maxChannels)
-                               .set("supportedCounts", b.supportedCounts);
-                       });
+    std::vector<ReportBus> buses;
+    for (const auto& b : p.buses)
+        buses.push_back({b.isInput ? "in" : "out", b.index, b.isMain, b.name, b.enabled,
+                         b.enabled ? formatNameOf(b.defaultSet) : "(off)", b.defaultSet.size(), b.maxChannels,
+                         b.supportedCounts});
+    return buses;
 }
 
 // The first bad sample's place, as the noise test wrote it after the failure phrase; empty for a pass.
-juce::var resultsOf(const std::vector<ProbeResult>& results, const char* valueName)
+std::vector<ReportNoiseTest> resultsOf(const std::vector<ProbeResult>& results, bool blockSizes)
 {
-    return jsonArrayOf(results,
-                       [valueName](const ProbeResult& r) -> juce::var
-                       {
-                           return JsonObject()
-                               .set(valueName, r.value)
-                               .set("ok", r.ok)
-                               .set("verdict", r.ok ? "passed" : "failed")
-                               .set("prepareMs", r.prepareMs)
-                               .set("processAvgMicros", r.processAvgMicros)
-                               .set("processMaxMicros", r.processMaxMicros)
-                               .set("latencySamples", r.latencySamples)
-                               .set("detail", r.text);
-                       });
+    std::vector<ReportNoiseTest> tests;
+    for (const auto& r : results)
+    {
+        ReportNoiseTest test;
+        if (blockSizes)
+            test.blockSize = r.value;
+        else
+            test.sampleRate = r.value;
+        test.ok = r.ok;
+        test.verdict = r.ok ? "passed" : "failed";
+        test.prepareMs = r.prepareMs;
+        test.processAvgMicros = r.processAvgMicros;
+        test.processMaxMicros = r.processMaxMicros;
+        test.latencySamples = r.latencySamples;
+        test.detail = r.text;
+        tests.push_back(test);
+    }
+    return tests;
 }
 
-juce::var layoutsOf(const PluginProbe& p)
+ReportAnalysis analysisOf(const PluginProbe& p)
 {
-    return jsonArrayOf(p.layoutResults,
-                       [](const LayoutResult& r) -> juce::var
-                       {
-                           return JsonObject()
-                               .set("name", r.name)
-                               .set("category", r.category)
-                               .set("channels", r.channels.size())
-                               .set("inOut", r.inOutOk)
-                               .set("inOnly", r.inOnlyOk)
-                               .set("outOnly", r.outOnlyOk)
-                               .set("labels", jsonStrings(speakerLabelsOf(r.channels)));
-                       });
-}
-
-juce::var matrixOf(const PluginProbe& p)
-{
-    juce::StringArray names;
+    ReportAnalysis a;
+    for (const auto& row : buildInfoRows(p, true, false))
+        a.info.push_back({row.key, row.value, kindName(row.kind)});
+    a.buses = busesOf(p);
+    a.sampleRates = resultsOf(p.rateResults, false);
+    a.blockSizes = resultsOf(p.blockSizeResults, true);
+    a.reprepareRan = p.reprepareRan;
+    a.reprepareOk = p.reprepareOk;
+    a.reprepareDetail = p.reprepareText;
+    a.doubleReported = p.reportsDoublePrecision;
+    a.doubleTested = p.doubleTested;
+    a.doubleOk = p.doubleOk;
+    a.doubleDetail = p.doubleText;
+    for (const auto& r : p.layoutResults)
+        a.layouts.push_back({r.name, r.category, r.channels.size(), r.inOutOk, r.inOnlyOk, r.outOnlyOk,
+                             speakerLabelsOf(r.channels)});
     for (const auto& format : p.matrixFormats)
-        names.add(format.name);
-
-    return JsonObject()
-        .set("formats", jsonStrings(names))
-        .set("accepted",
-             jsonArrayOf(p.matrix, [](const std::vector<bool>& row)
-                         { return jsonArrayOf(row, [](bool accepted) { return juce::var(accepted); }); }));
-}
-
-juce::var analysisOf(const PluginProbe& p)
-{
-    const auto faults = probeFaults(p);
-    return JsonObject()
-        .set("info", jsonArrayOf(buildInfoRows(p, true, false),
-                                 [](const InfoRow& row) -> juce::var {
-                                     return JsonObject()
-                                         .set("key", row.key)
-                                         .set("value", row.value)
-                                         .set("kind", kindName(row.kind));
-                                 }))
-        .set("buses", busesOf(p))
-        .set("sampleRates", resultsOf(p.rateResults, "sampleRate"))
-        .set("blockSizes", resultsOf(p.blockSizeResults, "blockSize"))
-        .set("reprepare",
-             JsonObject().set("ran", p.reprepareRan).set("ok", p.reprepareOk).set("detail", p.reprepareText))
-        .set("doublePrecision", JsonObject()
-                                    .set("reported", p.reportsDoublePrecision)
-                                    .set("tested", p.doubleTested)
-                                    .set("ok", p.doubleOk)
-                                    .set("detail", p.doubleText))
-        .set("layouts", layoutsOf(p))
-        .set("matrix", matrixOf(p))
-        .set("notes", jsonStrings(p.notes))
-        .set("hasFaults", !faults.isEmpty())
-        .set("faults", jsonStrings(faults));
+        a.matrixFormats.add(format.name);
+    a.matrixAccepted = p.matrix;
+    a.notes = p.notes;
+    a.faults = probeFaults(p);
+    a.hasFaults = !a.faults.isEmpty();
+    return a;
 }
 
 // The verdicts of the checks after the analysis; a failed one is a fault, a warning is not.
-juce::var extraChecksOf(const ExtraChecks& checks)
+ReportExtraChecks extraChecksOf(const ExtraChecks& checks)
 {
-    return JsonObject()
-        .set("faults", checks.faultCount())
-        .set("results", jsonArrayOf(checks.results,
-                                    [](const ExtraCheckResult& r) -> juce::var
-                                    {
-                                        return JsonObject()
-                                            .set("name", r.name)
-                                            .set("kind", kindName(infoRowKind(r.kind)))
-                                            .set("phrase", r.phrase)
-                                            .set("detail", r.detail);
-                                    }));
+    ReportExtraChecks section;
+    section.faults = checks.faultCount();
+    for (const auto& r : checks.results)
+        section.results.push_back({r.name, kindName(infoRowKind(r.kind)), r.phrase, r.detail});
+    return section;
 }
 
-juce::var engineOf(const AutomationReport& r)
+ReportEngine engineOf(const AutomationReport& r)
 {
     const auto& p = r.ports;
-    return JsonObject()
-        .set("sampleRate", r.engine.sampleRate)
-        .set("blockSize", r.engine.blockSize)
-        .set("blocksProcessed", r.engine.blocksProcessed)
-        .set("prepareMs", r.engine.prepareMs)
-        .set("ports", JsonObject()
-                          .set("source", p.numSources)
-                          .set("vstIn", p.numVstIn)
-                          .set("vstOut", p.numVstOut)
-                          .set("deviceOut", p.numDeviceOut)
-                          .set("deviceIn", p.numDeviceIn));
+    return {r.engine.sampleRate, r.engine.blockSize, r.engine.blocksProcessed,
+            r.engine.prepareMs,  p.numSources,       p.numVstIn,
+            p.numVstOut,         p.numDeviceOut,     p.numDeviceIn};
 }
 
-juce::var latencyOf(const AutomationReport& r)
-{
-    const auto& l = r.latency;
-    return JsonObject()
-        .set("reportedSamples", r.reportedLatencySamples)
-        .set("measured", JsonObject()
-                             .set("ok", l.ok)
-                             .set("samples", l.measuredSamples)
-                             .set("peakSamples", l.peakSamples)
-                             .set("detail", l.detail));
-}
 // Three decimals: the statistics are floats, whose every binary digit would otherwise be written.
 double rounded(double value)
 {
     return std::round(value * 1000.0) / 1000.0;
 }
 
-juce::var performanceOf(const PerfStats& s)
+ReportPerformance performanceOf(const PerfStats& s)
 {
-    return JsonObject()
-        .set("cpuAvgPercent", rounded(s.cpuAvgPercent))
-        .set("cpuMaxPercent", rounded(s.cpuMaxPercent))
-        .set("callbackAvgPercent", rounded(s.callbackAvgPercent))
-        .set("callbackMaxPercent", rounded(s.callbackMaxPercent))
-        .set("deviceCpuPercent", rounded(s.deviceCpuPercent))
-        .set("processAvgMicros", rounded(s.avgMicros))
-        .set("processP99Micros", rounded(s.p99Micros))
-        .set("processMaxMicros", rounded(s.maxMicros));
+    return {rounded(s.cpuAvgPercent),      rounded(s.cpuMaxPercent),    rounded(s.callbackAvgPercent),
+            rounded(s.callbackMaxPercent), rounded(s.deviceCpuPercent), rounded(s.avgMicros),
+            rounded(s.p99Micros),          rounded(s.maxMicros)};
+}
+
+ResponseRecord responseOf(const ResponseResult& result)
+{
+    ResponseRecord record;
+    JsonExtras unused;
+    juce::StringArray missing;
+    const auto json = ResponseExport::reportJson(result);
+    {
+        JsonFieldReader reader(json, {}, unused, missing);
+        ResponseRecord::describe(reader, record);
+    }
+    jassert(missing.isEmpty() && unused.byPath.empty());
+    return record;
 }
 } // namespace
 
-juce::var buildReportJson(const AutomationReport& report)
+ReportRecord reportRecordOf(const AutomationReport& report)
 {
-    JsonObject root;
-    root.set("korvaneVersion", JUCE_APPLICATION_VERSION_STRING)
-        .set("target", report.target)
-        .set("exitCode", report.exitCode)
-        .set("screenshotsTaken", report.screenshotsWanted)
-        .set("screenshots", jsonStrings(report.screenshots));
+    ReportRecord record;
+    record.korvaneVersion = JUCE_APPLICATION_VERSION_STRING;
+    record.target = report.target;
+    record.exitCode = report.exitCode;
+    record.screenshotsTaken = report.screenshotsWanted;
+    record.screenshots = report.screenshots;
 
     if (report.failure.isNotEmpty())
-        root.set("failure", report.failure);
+        record.failure = report.failure;
 
     if (report.probe != nullptr)
-        root.set("plugin", pluginOf(*report.probe)).set("analysis", analysisOf(*report.probe));
+    {
+        record.plugin = pluginOf(*report.probe);
+        record.analysis = analysisOf(*report.probe);
+    }
 
     if (report.extraChecks != nullptr)
-        root.set("extraChecks", extraChecksOf(*report.extraChecks));
+        record.extraChecks = extraChecksOf(*report.extraChecks);
 
     if (report.response != nullptr)
-        root.set("response", ResponseExport::reportJson(*report.response));
+        record.response = responseOf(*report.response);
 
     if (report.hasSession && report.failure.isEmpty())
     {
         if (report.driverName.isNotEmpty())
-            root.set("driver", JsonObject()
-                                   .set("requested", report.driverName)
-                                   .set("selected", report.driverSelected)
-                                   .set("deviceOpen", report.driverDeviceOpen));
+            record.driver = ReportDriver{report.driverName, report.driverSelected, report.driverDeviceOpen};
         if (report.openEditorWanted)
-            root.set("topLevelWindowsAfterOpenVst", report.topLevelWindowsAfterEditor)
-                .set("editorOpen", report.editorOpen);
-        root.set("engine", engineOf(report))
-            .set("latency", latencyOf(report))
-            .set("performance", performanceOf(report.performance));
-        root.set("timing", JsonObject()
-                               .set("readySeconds", report.timing.readySeconds)
-                               .set("audioTestEndSeconds", report.timing.audioTestEndSeconds)
-                               .set("reportSeconds", report.timing.reportSeconds));
+        {
+            record.topLevelWindowsAfterOpenVst = report.topLevelWindowsAfterEditor;
+            record.editorOpen = report.editorOpen;
+        }
+        record.engine = engineOf(report);
+        const auto& l = report.latency;
+        record.latency =
+            ReportLatency{report.reportedLatencySamples, l.ok, l.measuredSamples, l.peakSamples, l.detail};
+        record.performance = performanceOf(report.performance);
+        record.timing = ReportTiming{report.timing.readySeconds, report.timing.audioTestEndSeconds,
+                                     report.timing.reportSeconds};
     }
 
-    return root;
+    return record;
+}
+
+juce::String reportJsonText(const ReportRecord& record)
+{
+    return juce::JSON::toString(recordToJson(record), false, 6) + "\n";
 }
 
 juce::String reportJsonText(const AutomationReport& report)
 {
-    return juce::JSON::toString(buildReportJson(report), false, 6) + "\n";
+    return reportJsonText(reportRecordOf(report));
+}
+
+bool readReportJson(const juce::File& file, ReportRecord& record, juce::String& problem)
+{
+    const auto json = file.isDirectory() ? file.getChildFile("report.json") : file;
+    if (!json.existsAsFile())
+    {
+        problem = "no report.json at " + json.getFullPathName();
+        return false;
+    }
+    if (!recordFromJson(juce::JSON::parse(json), record))
+    {
+        problem = "not a report: " + json.getFullPathName();
+        return false;
+    }
+    return true;
 }

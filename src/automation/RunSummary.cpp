@@ -5,91 +5,76 @@
 
 namespace
 {
-double numberOr(const juce::var& value, double fallback)
-{
-    return value.isDouble() || value.isInt() || value.isInt64() ? (double)value : fallback;
-}
-
 CheckOutcome outcome(const juce::String& name, bool ok, const juce::String& failure)
 {
     return {name, ok ? CheckOutcome::passed : CheckOutcome::failed, ok ? juce::String() : failure, 0.0, {}};
 }
 
-void addNoiseTests(BatchRecord& record, const juce::var& results, const char* valueName, const char* label)
+void addNoiseTests(BatchRecord& record, const std::vector<ReportNoiseTest>& results)
 {
-    if (const auto* array = results.getArray())
-        for (const auto& r : *array)
-            record.checks.push_back(
-                outcome(juce::String(label) + " " + plainNumber(numberOr(r[valueName], 0.0)), r["ok"],
-                        r["detail"].toString()));
+    for (const auto& r : results)
+        record.checks.push_back(outcome(r.blockSize.has_value()
+                                            ? "block size " + plainNumber(*r.blockSize)
+                                            : "sample rate " + plainNumber(r.sampleRate.value_or(0.0)),
+                                        r.ok, r.detail));
 }
 
-void addSampleFormatTests(BatchRecord& record, const juce::var& analysis)
+void addSampleFormatTests(BatchRecord& record, const ReportAnalysis& analysis)
 {
-    const auto& reprepare = analysis["reprepare"];
-    if ((bool)reprepare["ran"])
-        record.checks.push_back(outcome("re-prepare", reprepare["ok"], reprepare["detail"].toString()));
+    if (analysis.reprepareRan)
+        record.checks.push_back(outcome("re-prepare", analysis.reprepareOk, analysis.reprepareDetail));
     else
         record.checks.push_back({"re-prepare", CheckOutcome::skipped, "did not run", 0.0, {}});
 
     // Only a plug-in that claims 64-bit processing can fail at it.
-    const auto& wide = analysis["doublePrecision"];
-    if ((bool)wide["reported"] && (bool)wide["tested"])
-        record.checks.push_back(outcome("64-bit processing", wide["ok"], wide["detail"].toString()));
+    if (analysis.doubleReported && analysis.doubleTested)
+        record.checks.push_back(outcome("64-bit processing", analysis.doubleOk, analysis.doubleDetail));
     else
-        record.checks.push_back(
-            {"64-bit processing", CheckOutcome::skipped, wide["detail"].toString(), 0.0, {}});
+        record.checks.push_back({"64-bit processing", CheckOutcome::skipped, analysis.doubleDetail, 0.0, {}});
 }
 
-void addExtraChecks(BatchRecord& record, const juce::var& extraChecks)
+void addExtraChecks(BatchRecord& record, const ReportExtraChecks& extraChecks)
 {
-    const auto* results = extraChecks["results"].getArray();
-    if (results == nullptr)
-        return;
-
-    for (const auto& r : *results)
+    for (const auto& r : extraChecks.results)
     {
-        const auto kind = r["kind"].toString();
-        const auto text = r["phrase"].toString() + r["detail"].toString();
-        CheckOutcome check{r["name"].toString(), CheckOutcome::passed, {}, 0.0, {}};
-        if (kind == "failed")
+        const auto text = r.phrase + r.detail;
+        CheckOutcome check{r.name, CheckOutcome::passed, {}, 0.0, {}};
+        if (r.kind == "failed")
         {
             check.result = CheckOutcome::failed;
             check.message = text;
             record.faults.add(check.name + ": " + text);
         }
-        else if (kind == "plain")
+        else if (r.kind == "plain")
         {
             check.result = CheckOutcome::skipped;
             check.message = text;
         }
-        else if (kind == "warning")
+        else if (r.kind == "warning")
             check.output = "warning: " + text;
         record.checks.push_back(check);
     }
 }
 
-void addAudioTestAndLatency(BatchRecord& record, const juce::var& report)
+void addAudioTestAndLatency(BatchRecord& record, const ReportRecord& report)
 {
-    const auto& timing = report["timing"];
-    const auto& performance = report["performance"];
-    const auto blocks = numberOr(report["engine"]["blocksProcessed"], 0.0);
+    const auto timing = report.timing.value_or(ReportTiming{});
+    const auto blocks = report.engine->blocksProcessed;
 
     CheckOutcome audio{"audio test", CheckOutcome::passed, {}, 0.0, {}};
-    audio.seconds =
-        juce::jmax(0.0, numberOr(timing["audioTestEndSeconds"], 0.0) - numberOr(timing["readySeconds"], 0.0));
-    if (blocks > 0.0)
-        audio.output = plainNumber(blocks) + " blocks, CPU " + plainNumber(record.cpuAvgPercent) +
+    audio.seconds = juce::jmax(0.0, timing.audioTestEndSeconds - timing.readySeconds);
+    if (blocks > 0)
+        audio.output = plainNumber((double)blocks) + " blocks, CPU " + plainNumber(record.cpuAvgPercent) +
                        " % average, " + plainNumber(record.cpuMaxPercent) + " % at most, processBlock p99 " +
-                       plainNumber(numberOr(performance["processP99Micros"], 0.0)) + " us";
+                       plainNumber(report.performance.value_or(ReportPerformance{}).processP99Micros) + " us";
     else
         audio = {"audio test", CheckOutcome::skipped, "no audio block was played", audio.seconds, {}};
     record.checks.push_back(audio);
 
     // A measured latency that differs from the reported one is stated, not judged: an echo's delay is its
     // sound, not an unreported latency.
-    const auto& measured = report["latency"]["measured"];
-    if ((bool)measured["ok"])
+    const auto latency = report.latency.value_or(ReportLatency{0, false, -1, -1, "not measured"});
+    if (latency.measuredOk)
         record.checks.push_back({"latency",
                                  CheckOutcome::passed,
                                  {},
@@ -97,31 +82,39 @@ void addAudioTestAndLatency(BatchRecord& record, const juce::var& report)
                                  "measured " + juce::String(record.measuredLatencySamples) +
                                      " samples, reported " + juce::String(record.reportedLatencySamples)});
     else
-        record.checks.push_back({"latency", CheckOutcome::skipped, measured["detail"].toString(), 0.0, {}});
+        record.checks.push_back({"latency", CheckOutcome::skipped, latency.detail, 0.0, {}});
 }
 
-void readFigures(BatchRecord& record, const juce::var& report)
+void readFigures(BatchRecord& record, const ReportRecord& report)
 {
-    record.loadMs = numberOr(report["plugin"]["loadMs"], -1.0);
-    record.analysisSeconds = numberOr(report["timing"]["readySeconds"], -1.0);
-    record.reportedLatencySamples = (int)numberOr(report["latency"]["reportedSamples"], -1.0);
-    if ((bool)report["latency"]["measured"]["ok"])
-        record.measuredLatencySamples = (int)numberOr(report["latency"]["measured"]["samples"], -1.0);
-    record.cpuAvgPercent = numberOr(report["performance"]["cpuAvgPercent"], -1.0);
-    record.cpuMaxPercent = numberOr(report["performance"]["cpuMaxPercent"], -1.0);
+    if (report.plugin.has_value())
+        record.loadMs = report.plugin->loadMs;
+    if (report.timing.has_value())
+        record.analysisSeconds = report.timing->readySeconds;
+    if (report.latency.has_value())
+    {
+        record.reportedLatencySamples = report.latency->reportedSamples;
+        if (report.latency->measuredOk)
+            record.measuredLatencySamples = report.latency->measuredSamples;
+    }
+    if (report.performance.has_value())
+    {
+        record.cpuAvgPercent = report.performance->cpuAvgPercent;
+        record.cpuMaxPercent = report.performance->cpuMaxPercent;
+    }
 }
 
 // The line that says why a run ended without its report.
-juce::String endingOf(int exitCode, const juce::var& report)
+juce::String endingOf(int exitCode, const ReportRecord& report)
 {
-    if ((bool)report["crashed"] || (bool)report["hung"])
-        return ((bool)report["hung"] ? "hung during: " : "crashed during: ") + report["step"].toString();
+    if (report.crashed.value_or(false) || report.hung.value_or(false))
+        return (report.hung.value_or(false) ? "hung during: " : "crashed during: ") +
+               report.step.value_or("");
     if (exitCode == ExitCode::crashed)
         return "crashed";
     if (exitCode == ExitCode::hung)
         return "hung";
-    return report["failure"].toString().isNotEmpty() ? report["failure"].toString()
-                                                     : verdictOf(exitCode, false);
+    return report.failure.value_or("").isNotEmpty() ? *report.failure : verdictOf(exitCode, false);
 }
 } // namespace
 
@@ -150,23 +143,20 @@ juce::String verdictOf(int exitCode, bool hasFaults)
     }
 }
 
-void fillRecordFromReport(BatchRecord& record, int exitCode, const juce::var& report)
+void fillRecordFromReport(BatchRecord& record, int exitCode, const ReportRecord& report)
 {
     record.exitCode = exitCode;
     readFigures(record, report);
 
-    const auto& analysis = report["analysis"];
-    if (const auto* faults = analysis["faults"].getArray())
-        for (const auto& fault : *faults)
-            record.faults.add(fault.toString());
-
-    if (analysis.isObject())
+    if (report.analysis.has_value())
     {
-        addNoiseTests(record, analysis["sampleRates"], "sampleRate", "sample rate");
-        addNoiseTests(record, analysis["blockSizes"], "blockSize", "block size");
-        addSampleFormatTests(record, analysis);
+        record.faults.addArray(report.analysis->faults);
+        addNoiseTests(record, report.analysis->sampleRates);
+        addNoiseTests(record, report.analysis->blockSizes);
+        addSampleFormatTests(record, *report.analysis);
     }
-    addExtraChecks(record, report["extraChecks"]);
+    if (report.extraChecks.has_value())
+        addExtraChecks(record, *report.extraChecks);
 
     const bool ended = exitCode != ExitCode::reportWritten && exitCode != ExitCode::faultsFound;
     if (ended)
@@ -175,7 +165,7 @@ void fillRecordFromReport(BatchRecord& record, int exitCode, const juce::var& re
         record.faults.insert(0, line);
         record.checks.push_back({"examination", CheckOutcome::error, line, record.runSeconds, {}});
     }
-    else if (report["engine"].isObject())
+    else if (report.engine.has_value())
         addAudioTestAndLatency(record, report);
 
     for (const auto& check : record.checks)

@@ -298,6 +298,17 @@ TEST(AutomationEndToEnd, FailuresEndWithTheirExitCodeAndLine)
     }
 }
 
+// report.txt cannot be replaced (a folder has its name) after report.json was written: the run ends with 1,
+// and report.json says 1 as well.
+TEST(AutomationEndToEnd, AReportThatCannotBeWrittenEndsWithOneInReportJsonToo)
+{
+    const AutomationRun run({"--auto", AutomationRun::fixture("Gain"), "--no-screenshots", "--seconds", "0"},
+                            [](const juce::File& out) { out.getChildFile("report.txt").createDirectory(); });
+    EXPECT_EQ(run.exitCode(), 1) << run.errorText();
+    EXPECT_EQ(run.reportJson()["exitCode"], juce::var(1));
+    EXPECT_EQ(run.reportJson()["plugin"]["name"].toString(), "Fixture Gain");
+}
+
 TEST(AutomationEndToEnd, UnusableOptionsEndAtOnceWithAMessage)
 {
     struct Case

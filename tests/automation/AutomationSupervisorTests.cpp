@@ -74,11 +74,14 @@ TEST(AutomationSupervisor, PassesOrdinaryEndsOnAndReportsCrashesAndHangsWithThei
         EXPECT_EQ(supervisor.run(StandInChild::program()), c.exitCode);
 
         const auto report = out.getChildFile("report.txt").loadFileAsString();
+        // The child left no report.json: the supervisor writes one with the code it ends with.
         const auto json = juce::JSON::parse(out.getChildFile("report.json"));
+        EXPECT_EQ(json["exitCode"], juce::var(c.exitCode));
+        EXPECT_EQ(json["target"].toString(), "plug.vst3");
         if (juce::String(c.reportLine).isEmpty())
         {
             EXPECT_EQ(report, "earlier line\r\n");
-            EXPECT_FALSE(out.getChildFile("report.json").exists());
+            EXPECT_FALSE(json.hasProperty("crashed"));
             continue;
         }
         EXPECT_EQ(report, "earlier line\r\n" + juce::String(c.reportLine) + "\r\n")
@@ -110,6 +113,7 @@ TEST(AutomationSupervisor, TheCrashMarkerNamesTheStepAndIsConsumedAndTheChildsJs
     const auto json = juce::JSON::parse(out.getChildFile("report.json"));
     EXPECT_EQ(json["plugin"].toString(), "Fixture X");
     EXPECT_TRUE((bool)json["crashed"]);
+    EXPECT_EQ(json["exitCode"], juce::var(6));
     EXPECT_EQ(json["step"].toString(), "audio processing");
     EXPECT_FALSE(supervisor.markerFile.exists());
 }

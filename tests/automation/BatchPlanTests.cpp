@@ -125,9 +125,20 @@ TEST(BatchPlan, OneItemPerClassWithUniqueNamesAndShardsThatCoverAll)
     EXPECT_TRUE(shardOf(items, 6, 6).empty());
 }
 
+namespace
+{
+// A report.json's text read as a batch reads it: what it lacks stays unknown.
+ReportRecord reportOf(const juce::String& json)
+{
+    ReportRecord report;
+    recordFromJson(juce::JSON::parse(json), report);
+    return report;
+}
+} // namespace
+
 TEST(BatchRecords, VerdictsFaultsAndChecksFollowTheRunsEnding)
 {
-    const auto report = juce::JSON::parse(R"json({
+    const auto report = reportOf(R"json({
         "plugin": {"name": "X", "loadMs": 12.5},
         "analysis": {
             "sampleRates": [{"sampleRate": 44100.0, "ok": true, "detail": "ok"},
@@ -189,7 +200,7 @@ TEST(BatchRecords, VerdictsFaultsAndChecksFollowTheRunsEnding)
     for (const auto& e : endings)
     {
         BatchRecord record;
-        fillRecordFromReport(record, e.exitCode, juce::JSON::parse(e.report));
+        fillRecordFromReport(record, e.exitCode, reportOf(e.report));
         EXPECT_EQ(record.verdict, e.verdict) << e.report;
         EXPECT_EQ(record.faults, juce::StringArray(e.fault)) << e.report;
         ASSERT_EQ(record.checks.size(), 1u);
@@ -199,7 +210,7 @@ TEST(BatchRecords, VerdictsFaultsAndChecksFollowTheRunsEnding)
     BatchRecord passed;
     passed.name = "ZamComp";
     passed.runSeconds = 1.23;
-    fillRecordFromReport(passed, 0, juce::JSON::parse(R"({"analysis": {"faults": []}})"));
+    fillRecordFromReport(passed, 0, reportOf(R"({"analysis": {"faults": []}})"));
     EXPECT_EQ(progressLine(passed, 3, 17), "[3/17] ZamComp  passed  1.2 s");
     EXPECT_EQ(progressLine(faulty, 1, 2).fromFirstOccurrenceOf("faults  0.0 s  ", false, false),
               "96000 Hz: NaN in the output; State: state lost (param 1)");

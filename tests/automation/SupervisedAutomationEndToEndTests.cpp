@@ -70,6 +70,7 @@ TEST(SupervisedAutomationEndToEnd, CrashesAndHangsEndWithTheirCodeAndTheStepInBo
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines[lines.size() - 1], c.lastReportLine);
         const auto json = run.reportJson();
+        EXPECT_EQ(json["exitCode"], juce::var(c.exitCode));
         EXPECT_EQ((bool)json["crashed"], c.crashed);
         EXPECT_EQ((bool)json["hung"], !c.crashed);
         const auto step = juce::String(c.lastReportLine).fromFirstOccurrenceOf(": ", false, false);
