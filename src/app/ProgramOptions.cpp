@@ -44,6 +44,33 @@ const std::vector<ProgramOption>& programOptions()
         {"--hang-limit", "S", OptionScope::automationAndBatch, false,
          "End the run with 7 when it shows no progress for S seconds (default 300)."},
 
+        {"--baseline", "PATH", OptionScope::automationAndBatch, false,
+         "Compare this run with an earlier one: for --auto its report.json (or the folder holding it), for "
+         "--auto-all its summary.json (or its folder), each plug-in with its own earlier run. Verdicts, "
+         "latency, the response curves and the CPU load are compared, each within its tolerance; the "
+         "comparison is written into the reports (report.json, report.txt, summary.json, junit.xml, "
+         "index.html)."},
+        {"--tolerance-db", "DB", OptionScope::automationAndBatch, false,
+         "How far the magnitude response may move at any frequency (default 0.1 dB)."},
+        {"--tolerance-phase", "DEG", OptionScope::automationAndBatch, false,
+         "How far the phase response may move (default 2 degrees)."},
+        {"--tolerance-thd-db", "DB", OptionScope::automationAndBatch, false,
+         "How far THD may move at any level (default 1 dB)."},
+        {"--tolerance-static-db", "DB", OptionScope::automationAndBatch, false,
+         "How far the static curve may move at any input level (default 0.1 dB)."},
+        {"--tolerance-percent", "P", OptionScope::automationAndBatch, false,
+         "How far attack and release may move, in percent of the baseline's (default 10)."},
+        {"--tolerance-cpu-percent", "P", OptionScope::automationAndBatch, false,
+         "How far the plug-in's CPU load in the audio test may move, in percent of the baseline's (default "
+         "50); "
+         "compared only when both runs played on the same driver at the same block size."},
+        {"--tolerance-latency", "N", OptionScope::automationAndBatch, false,
+         "How many samples the reported and the measured latency may move (default 0: exactly the same)."},
+        {"--fail-on-regressions", nullptr, OptionScope::automationAndBatch, false,
+         "With --baseline: exit with 8 when a compared quantity moved beyond its tolerance or a verdict "
+         "became "
+         "a failure (after writing the reports)."},
+
         {"--auto-all", nullptr, OptionScope::batch, true,
          "Examine every plug-in class of each PATH (a .vst3 file or bundle, or a folder searched with its "
          "sub-folders), each in an automation run of its own with its reports in a folder of its own below "
@@ -95,6 +122,8 @@ const std::vector<ExitCodeMeaning>& automationExitCodes()
         {ExitCode::faultsFound, "faults were found (only with --fail-on-faults)"},
         {ExitCode::crashed, "the plug-in crashed the run; the reports name the step"},
         {ExitCode::hung, "the run hung longer than the hang limit; the reports name the step"},
+        {ExitCode::regressions, "a compared quantity moved beyond its tolerance (only with --baseline and "
+                                "--fail-on-regressions)"},
     };
     return codes;
 }

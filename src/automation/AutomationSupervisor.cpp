@@ -1,5 +1,6 @@
 #include "automation/AutomationSupervisor.h"
 
+#include "automation/BaselineComparison.h"
 #include "automation/ReportFiles.h"
 #include "automation/ReportJson.h"
 #include "log/SessionLog.h"
@@ -7,6 +8,7 @@
 #include "platform/ExitCodes.h"
 #include "platform/FatalSignalGuard.h"
 
+#include <iostream>
 #include <optional>
 #include <unistd.h>
 
@@ -42,6 +44,11 @@ ReportRecord thisRunsReport(const juce::File& report, const juce::Time& runStart
     record.screenshotsTaken = !arguments.contains("--no-screenshots");
     return record;
 }
+int refuse(const juce::String& problem)
+{
+    std::cerr << "Korvane: " << problem << std::endl;
+    return ExitCode::couldNotOpen;
+}
 } // namespace
 
 bool needsAutomationSupervisor(const juce::StringArray& arguments)
@@ -73,6 +80,8 @@ AutomationSupervisor::AutomationSupervisor(const juce::StringArray& commandArgum
     outFolder = out.isNotEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile(out)
                                  : juce::File::getCurrentWorkingDirectory().getChildFile("auto_out");
 
+    comparison = parseComparisonOptions(arguments, juce::File::getCurrentWorkingDirectory());
+
     const auto limit = optionValue(arguments, "--hang-limit").getDoubleValue();
     if (limit > 0.0)
         hangLimitSeconds = limit;
@@ -80,6 +89,20 @@ AutomationSupervisor::AutomationSupervisor(const juce::StringArray& commandArgum
 
 int AutomationSupervisor::run(const juce::File& program)
 {
+    // A baseline that cannot be read stops the run before it starts, like any other unusable option.
+    if (comparison.problem.isNotEmpty())
+        return refuse(comparison.problem);
+    if (comparison.baseline.has_value())
+    {
+        if (comparison.baseline->isDirectory())
+            comparison.baseline = comparison.baseline->getChildFile("report.json");
+        ReportRecord record;
+        juce::String problem;
+        if (!readReportJson(*comparison.baseline, record, problem))
+            return refuse("--baseline: " + problem);
+        baseline = std::move(record);
+    }
+
     const auto startedAt = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(1);
     // The mark goes first, so that every option keeps the argument that follows it.
     auto command = arguments;
@@ -163,10 +186,24 @@ int AutomationSupervisor::settleReport(int exitCode, const juce::Time& startedAt
     const auto json = outFolder.getChildFile("report.json");
     const bool fromThisRun = json.existsAsFile() && json.getLastModificationTime() >= startedAt;
     auto record = thisRunsReport(json, startedAt, arguments);
-    if (!fromThisRun || record.exitCode != exitCode)
+    const bool settled = fromThisRun && record.exitCode == exitCode;
+    record.exitCode = exitCode;
+
+    if (baseline.has_value() && fromThisRun)
     {
-        record.exitCode = exitCode;
-        replaceFileWithText(json, reportJsonText(record));
+        const auto error = addComparisonToRun(outFolder, record, *baseline,
+                                              comparison.baseline->getFullPathName(), comparison);
+        std::cerr << "Korvane: compared with " << comparison.baseline->getFullPathName() << ": "
+                  << comparisonCounts(*record.comparison) << std::endl;
+        if (error.isNotEmpty())
+        {
+            std::cerr << "Korvane: " << error << std::endl;
+            return ExitCode::reportNotWritten;
+        }
+        return record.exitCode;
     }
+
+    if (!settled)
+        replaceFileWithText(json, reportJsonText(record));
     return exitCode;
 }

@@ -1,8 +1,12 @@
 #pragma once
+#include "automation/ComparisonOptions.h"
 #include "automation/ReportRecord.h"
 
 /** Runs an automation run (`--auto`) in a child copy of the program and watches it, so that a plug-in that
     crashes or hangs still leaves a report and a telling exit code.
+
+    With `--baseline`, a run that wrote its report is compared with the baseline's (BaselineComparison), and
+    with `--fail-on-regressions` ends with 8 when a quantity moved beyond its tolerance.
 
     report.json's exitCode is always the code this process ends with: the supervisor sets it when the child
     left none or another one (a child that could not write its reports, or that ended before them).
@@ -42,6 +46,8 @@ private:
     int settleReport(int exitCode, const juce::Time& startedAt);
 
     juce::StringArray arguments;
+    ComparisonOptions comparison;
+    std::optional<ReportRecord> baseline; // read before the run starts
     juce::File outFolder;
     double hangLimitSeconds = defaultHangLimitSeconds;
 };

@@ -54,7 +54,14 @@ int examineAll(const BatchOptions& options, const juce::File& program)
     if (const auto error = writeBatchSummaries(options.outFolder, {}, shard); error.isNotEmpty())
         return complain(error);
 
-    BatchRunner runner(options, program, say);
+    // An earlier batch to compare with is read before any run, so that a wrong path costs nothing.
+    BatchBaseline baseline;
+    if (options.comparison.baseline.has_value())
+        if (const auto problem = loadBatchBaseline(*options.comparison.baseline, baseline);
+            problem.isNotEmpty())
+            return complain(problem);
+
+    BatchRunner runner(options, program, say, options.comparison.baseline.has_value() ? &baseline : nullptr);
     const auto records = runner.run(items);
     const int exitCode = batchExitCode(records);
     say("Korvane: " + juce::String(records.size()) + " plug-ins in " +

@@ -1,5 +1,6 @@
 #include "automation/BatchOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -93,6 +94,21 @@ BatchOptions parseBatchOptions(const BatchCommandLine& commandLine, const juce::
     for (const auto& [name, value] : commandLine.options)
         if (options.problem.isEmpty())
             options.problem = applyOption(options, name, value);
+
+    // The comparison's options are read as an automation run reads them.
+    options.comparison = parseComparisonOptions(
+        [&commandLine](const char* name) -> std::optional<juce::String>
+        {
+            for (const auto& [option, value] : commandLine.options)
+                if (option == name)
+                    return value;
+            return std::nullopt;
+        },
+        std::any_of(commandLine.options.begin(), commandLine.options.end(),
+                    [](const auto& option) { return option.first == "--fail-on-regressions"; }),
+        workingFolder);
+    if (options.problem.isEmpty())
+        options.problem = options.comparison.problem;
 
     if (options.problem.isEmpty() && options.paths.isEmpty())
         options.problem = options.mode == BatchOptions::mergeReports

@@ -1,5 +1,5 @@
 #pragma once
-#include <juce_core/juce_core.h>
+#include "automation/ComparisonOptions.h"
 
 #include <utility>
 #include <vector>
@@ -28,6 +28,7 @@ struct BatchOptions
     juce::String hangLimit;        // "--hang-limit", handed to every run's supervisor
     bool screenshotsWanted = true; // false with "--no-screenshots"
     bool failOnFaults = false;     // "--fail-on-faults"
+    ComparisonOptions comparison;  // "--baseline" (an earlier batch), the tolerances, "--fail-on-regressions"
 
     /** Not empty when the command line cannot be used; the command then ends with exit code 2. */
     juce::String problem;

@@ -1,4 +1,5 @@
 #pragma once
+#include "automation/ComparisonRecord.h"
 #include "automation/JsonFields.h"
 
 #include <vector>
@@ -43,8 +44,9 @@ struct BatchRecord
     int index = 0;        // the class in that file, from 0
     juce::String name;    // the plug-in's name (the folder name when that had to be made unique)
     juce::String folder;  // the run's folder, relative to the summary's folder ("" when nothing ran)
-    int exitCode = 0;     // the run's exit code (the automation codes 0 to 7)
-    juce::String verdict; // passed, faults, could not open, load failed, timed out, no report, crashed, hung
+    int exitCode = 0;     // the run's exit code (the automation codes 0 to 8)
+    juce::String verdict; // passed, faults, regressions, could not open, load failed, timed out, no report,
+                          // crashed, hung
     juce::StringArray faults;       // one line per fault or failure
     juce::StringArray failedChecks; // the names of the failed checks
     double loadMs = -1.0;           // -1 when unknown
@@ -57,6 +59,7 @@ struct BatchRecord
     juce::StringArray reports;     // report.json and report.txt, relative to the summary's folder
     juce::StringArray screenshots; // the PNG files, relative to the summary's folder
     std::vector<CheckOutcome> checks;
+    std::optional<ComparisonRecord> comparison; // with --baseline
 
     JsonExtras unknownFields;        // what a newer program wrote into its summary, kept through a merge
     juce::StringArray missingFields; // the fields its summary lacked, by path
@@ -90,5 +93,6 @@ struct BatchRecord
         io.field("reports", s.reports);
         io.field("screenshots", s.screenshots);
         io.field("checks", s.checks);
+        io.optional("comparison", s.comparison);
     }
 };

@@ -47,8 +47,10 @@ juce::String progressLine(const BatchRecord& record, int position, int total)
 }
 
 BatchRunner::BatchRunner(const BatchOptions& batchOptions, const juce::File& programToRun,
-                         std::function<void(const juce::String& line)> progressCallback)
-    : options(batchOptions), program(programToRun), progress(std::move(progressCallback))
+                         std::function<void(const juce::String& line)> progressCallback,
+                         const BatchBaseline* earlierBatch)
+    : options(batchOptions), baseline(earlierBatch), program(programToRun),
+      progress(std::move(progressCallback))
 {
 }
 
@@ -118,6 +120,8 @@ BatchRecord BatchRunner::examine(const BatchItem& item)
                            recordFromJson(juce::JSON::parse(reportJson), report);
     const int exitCode = ending.has_value() && !ending->bySignal ? ending->code : ExitCode::crashed;
     fillRecordFromReport(record, exitCode, report);
+    if (baseline != nullptr)
+        compareRunWithBaseline(record, report, folder, *baseline, options.comparison);
 
     for (const auto* name : {"report.json", "report.txt"})
         if (folder.getChildFile(name).existsAsFile())
@@ -135,13 +139,23 @@ BatchRecord BatchRunner::examine(const BatchItem& item)
     return record;
 }
 
+std::optional<BaselineSummary> BatchRunner::baselineSummary(const std::vector<BatchRecord>& done) const
+{
+    if (baseline == nullptr)
+        return std::nullopt;
+    // A shard's baseline holds the other shards' plug-ins too: only a whole batch knows which ones are gone.
+    return BaselineSummary{baseline->summary.getFullPathName(), options.shardCount == 1
+                                                                    ? runsOnlyInBaseline(*baseline, done)
+                                                                    : juce::StringArray()};
+}
+
 void BatchRunner::finished(BatchRecord record, int total)
 {
     std::lock_guard<std::mutex> guard(lock);
     records.push_back(record);
-    const auto error =
-        writeBatchSummaries(options.outFolder, records,
-                            juce::String(options.shardIndex) + "/" + juce::String(options.shardCount));
+    const auto error = writeBatchSummaries(
+        options.outFolder, records, juce::String(options.shardIndex) + "/" + juce::String(options.shardCount),
+        baselineSummary(records));
     if (progress)
     {
         progress(progressLine(record, (int)records.size(), total));

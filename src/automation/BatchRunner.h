@@ -1,7 +1,9 @@
 #pragma once
+#include "automation/BatchBaseline.h"
 #include "automation/BatchOptions.h"
 #include "automation/BatchPlan.h"
 #include "automation/BatchRecord.h"
+#include "automation/SummaryJson.h"
 
 #include <functional>
 #include <mutex>
@@ -14,8 +16,10 @@
 class BatchRunner
 {
 public:
+    /** With a `baseline` (which must outlive the runner), each run is compared with its earlier one. */
     BatchRunner(const BatchOptions& options, const juce::File& program,
-                std::function<void(const juce::String& line)> progress);
+                std::function<void(const juce::String& line)> progress,
+                const BatchBaseline* baseline = nullptr);
 
     /** Runs the items (one shard) and returns their records in the order of the collection. */
     std::vector<BatchRecord> run(const std::vector<BatchItem>& items);
@@ -26,8 +30,10 @@ public:
 private:
     BatchRecord examine(const BatchItem& item);
     void finished(BatchRecord record, int total);
+    std::optional<BaselineSummary> baselineSummary(const std::vector<BatchRecord>& done) const;
 
     const BatchOptions& options;
+    const BatchBaseline* baseline;
     juce::File program;
     std::function<void(const juce::String&)> progress;
     std::mutex lock; // guards the fields below and the summary files

@@ -6,14 +6,15 @@
 #include "automation/SummaryJson.h"
 
 juce::String writeBatchSummaries(const juce::File& folder, std::vector<BatchRecord> records,
-                                 const juce::String& shard)
+                                 const juce::String& shard, const std::optional<BaselineSummary>& comparison)
 {
     sortRecords(records);
-    auto error = replaceFileWithText(folder.getChildFile("summary.json"), summaryJsonText(records, shard));
+    auto error =
+        replaceFileWithText(folder.getChildFile("summary.json"), summaryJsonText(records, shard, comparison));
     if (error.isEmpty())
         error = replaceFileWithText(folder.getChildFile("junit.xml"), junitXmlText(records));
     if (error.isEmpty())
-        error = replaceFileWithText(folder.getChildFile("index.html"), indexHtmlText(records));
+        error = replaceFileWithText(folder.getChildFile("index.html"), indexHtmlText(records, comparison));
     return error;
 }
 

@@ -1,5 +1,6 @@
 #include "automation/IndexHtml.h"
 
+#include "automation/ReportComparison.h"
 #include "automation/SummaryJson.h"
 #include "look/Palette.h"
 
@@ -53,7 +54,32 @@ juce::String latencyText(const BatchRecord& r)
            (r.measuredLatencySamples < 0 ? juce::String("n/a") : juce::String(r.measuredLatencySamples));
 }
 
-juce::String rowOf(const BatchRecord& r, int position)
+// The run against its baseline: the quantities that moved (the first named), fixed ones, or "same".
+juce::String comparisonCell(const BatchRecord& r)
+{
+    if (!r.comparison.has_value())
+        return "<td></td>";
+    const auto& c = *r.comparison;
+    juce::StringArray parts;
+    for (const auto& q : c.quantities)
+        if (q.result == ComparedResult::onlyInThisRun && q.name == "plug-in")
+            return "<td data-sort=\"-1\" style=\"color:" + css(Palette::orange) + "\">new</td>";
+    if (c.regressions > 0)
+        for (const auto& q : c.quantities)
+            if (q.isRegression())
+            {
+                parts.add(juce::String(c.regressions) + " moved: " + quantityLine(q));
+                break;
+            }
+    if (c.fixed > 0)
+        parts.add(juce::String(c.fixed) + " fixed");
+    const auto colour = c.regressions > 0 ? Palette::red : Palette::green;
+    return "<td class=\"faults\" data-sort=\"" + juce::String(c.regressions) +
+           "\" style=\"color:" + css(colour) + "\">" +
+           escaped(parts.isEmpty() ? juce::String("same") : parts.joinIntoString("; ")) + "</td>";
+}
+
+juce::String rowOf(const BatchRecord& r, int position, bool compared)
 {
     juce::StringArray links;
     for (const auto& path : r.reports)
@@ -72,7 +98,8 @@ juce::String rowOf(const BatchRecord& r, int position)
         << numberCell(r.analysisSeconds, 2) << numberCell(r.runSeconds, 1) << "<td data-sort=\""
         << r.reportedLatencySamples << "\">" << latencyText(r) << "</td>" << numberCell(r.cpuAvgPercent, 3)
         << numberCell(r.cpuMaxPercent, 3) << "<td>" << links.joinIntoString(" ") << "</td><td>"
-        << pictures.joinIntoString(" ") << "</td></tr>\n";
+        << pictures.joinIntoString(" ") << "</td>" << (compared ? comparisonCell(r) : juce::String())
+        << "</tr>\n";
     return row;
 }
 
@@ -115,7 +142,8 @@ juce::String verdictColour(const juce::String& verdict)
     return css(Palette::red);
 }
 
-juce::String indexHtmlText(const std::vector<BatchRecord>& records)
+juce::String indexHtmlText(const std::vector<BatchRecord>& records,
+                           const std::optional<BaselineSummary>& comparison)
 {
     std::map<juce::String, int> counts;
     for (const auto& r : records)
@@ -142,11 +170,19 @@ juce::String indexHtmlText(const std::vector<BatchRecord>& records)
          << "<table>\n<thead><tr><th>#</th><th>Plug-in</th><th>File</th><th>Verdict</th><th>Exit</th>"
          << "<th>Faults</th><th>Load ms</th><th>Analysis s</th><th>Run s</th>"
          << "<th>Latency reported / measured</th><th>CPU avg %</th><th>CPU max %</th><th>Reports</th>"
-         << "<th>Screenshots</th></tr></thead>\n<tbody>\n";
+         << "<th>Screenshots</th>" << (comparison.has_value() ? "<th>Against the baseline</th>" : "")
+         << "</tr></thead>\n<tbody>\n";
 
     for (size_t i = 0; i < records.size(); ++i)
-        page << rowOf(records[i], (int)i + 1);
+        page << rowOf(records[i], (int)i + 1, comparison.has_value());
 
-    page << "</tbody>\n</table>\n<script>" << sortScript << "</script>\n</body>\n</html>\n";
+    page << "</tbody>\n</table>\n";
+    if (comparison.has_value())
+        page << "<p>Compared with " << escaped(comparison->baseline) << "; only in the baseline: "
+             << escaped(comparison->onlyInBaseline.isEmpty()
+                            ? juce::String("none")
+                            : comparison->onlyInBaseline.joinIntoString(", "))
+             << "</p>\n";
+    page << "<script>" << sortScript << "</script>\n</body>\n</html>\n";
     return page;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "automation/ComparisonRecord.h"
 #include "automation/JsonFields.h"
 #include "automation/ResponseRecord.h"
 
@@ -328,6 +329,7 @@ struct ReportRecord
     // Set by the supervisor when the run crashed or hung; `step` is what was running.
     std::optional<bool> crashed, hung;
     std::optional<juce::String> step;
+    std::optional<ComparisonRecord> comparison; // with --baseline
 
     JsonExtras unknownFields;        // what a newer program wrote, kept when the record is written again
     juce::StringArray missingFields; // the fields the text read lacked, by path
@@ -355,5 +357,6 @@ struct ReportRecord
         io.optional("crashed", s.crashed);
         io.optional("hung", s.hung);
         io.optional("step", s.step);
+        io.optional("comparison", s.comparison);
     }
 };

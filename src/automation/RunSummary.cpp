@@ -138,6 +138,8 @@ juce::String verdictOf(int exitCode, bool hasFaults)
         return "crashed";
     case ExitCode::hung:
         return "hung";
+    case ExitCode::regressions:
+        return "regressions";
     default:
         return "ended with " + juce::String(exitCode);
     }

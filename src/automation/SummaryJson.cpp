@@ -11,7 +11,8 @@ int batchExitCode(const std::vector<BatchRecord>& records)
     return code;
 }
 
-juce::String summaryJsonText(const std::vector<BatchRecord>& records, const juce::String& shard)
+juce::String summaryJsonText(const std::vector<BatchRecord>& records, const juce::String& shard,
+                             const std::optional<BaselineSummary>& comparison)
 {
     std::map<juce::String, int> counts;
     juce::Array<juce::var> plugins;
@@ -32,6 +33,13 @@ juce::String summaryJsonText(const std::vector<BatchRecord>& records, const juce
     root->setProperty("total", (int)records.size());
     root->setProperty("counts", countObject);
     root->setProperty("plugins", plugins);
+    if (comparison.has_value())
+    {
+        const JsonExtras none;
+        JsonFieldWriter writer(none);
+        BaselineSummary::describe(writer, *comparison);
+        root->setProperty("comparison", writer.result());
+    }
     return juce::JSON::toString(juce::var(root), false, 6) + "\n";
 }
 

@@ -11,4 +11,5 @@ constexpr int analysisTimedOut = 4;
 constexpr int faultsFound = 5; // with "--fail-on-faults" only, after both reports are written
 constexpr int crashed = 6;     // the crash handler's exit; the supervisor's for a child that crashed
 constexpr int hung = 7;        // the supervisor's for a child that stopped answering (--hang-limit)
+constexpr int regressions = 8; // with "--fail-on-regressions" only: a quantity moved beyond its tolerance
 } // namespace ExitCode

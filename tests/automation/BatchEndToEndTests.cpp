@@ -78,6 +78,16 @@ for suite in JUnitXml.fromfile(sys.argv[1]):
         for result in case.result:
             print("  %s: %s: %s" % (case.name, type(result).__name__, result.message))
 )";
+
+// Runs the reader over the batch's junit.xml in `out`; its exit code, and its lines in `text`.
+int readJunit(const BatchRun& batch, const juce::File& out, juce::String& text)
+{
+    const auto script = batch.homeFolder().getChildFile("read_junit.py");
+    script.replaceWithText(junitReader);
+    return runTool(
+        {"/usr/bin/python3", script.getFullPathName(), out.getChildFile("junit.xml").getFullPathName()},
+        text);
+}
 } // namespace
 
 TEST(BatchEndToEnd, AFolderOfFixturesGivesOneRecordPerClassReadBackByJunitParserAndBrowser)
@@ -141,14 +151,8 @@ TEST(BatchEndToEnd, AFolderOfFixturesGivesOneRecordPerClassReadBackByJunitParser
 
     // The JUnit consumer sees a suite per plug-in, the faults as failures, the crash, hang and non-plug-in as
     // errors.
-    const auto script = batch.homeFolder().getChildFile("read_junit.py");
-    script.replaceWithText(junitReader);
     juce::String junit;
-    ASSERT_EQ(runTool({"/usr/bin/python3", script.getFullPathName(),
-                       out.getChildFile("junit.xml").getFullPathName()},
-                      junit),
-              0)
-        << junit;
+    ASSERT_EQ(readJunit(batch, out, junit), 0) << junit;
     juce::StringArray suites;
     for (const auto& line : juce::StringArray::fromLines(junit))
         if (line.isNotEmpty() && !line.startsWith(" "))
@@ -315,4 +319,73 @@ TEST(BatchEndToEnd, ScreenshotsAreListedOrLeftOutAndBadInputStopsBeforeAnyRun)
         EXPECT_TRUE(batch.output().contains(c.message)) << batch.output();
         EXPECT_FALSE(badOut.getChildFile("summary.json").exists()) << arguments.joinIntoString(" ");
     }
+}
+
+// A batch compared with an earlier one that lacks one of its plug-ins and has another: each plug-in is
+// matched with its own earlier run whatever its place, the new one and the gone one are listed, none of it
+// fails.
+TEST(BatchEndToEnd, ABatchComparedWithAnEarlierOneMatchesEachPlugInAndListsNewAndGoneOnes)
+{
+    BatchRun batch;
+    const auto before =
+        batch.collection("before", {AutomationRun::fixture("StereoOnly"), AutomationRun::fixture("Gain")});
+    const auto now =
+        batch.collection("now", {AutomationRun::fixture("Gain"), AutomationRun::fixture("Silent")});
+    const auto earlier = batch.homeFolder().getChildFile("earlier");
+    const auto out = batch.homeFolder().getChildFile("out");
+    const juce::StringArray quick{"--jobs", "2", "--no-screenshots", "--seconds", "0"};
+
+    auto first =
+        juce::StringArray{"--auto-all", before.getFullPathName(), "--out", earlier.getFullPathName()};
+    first.addArray(quick);
+    ASSERT_EQ(batch.run(first), 0) << batch.output();
+
+    auto second = juce::StringArray{"--auto-all",
+                                    now.getFullPathName(),
+                                    "--out",
+                                    out.getFullPathName(),
+                                    "--baseline",
+                                    earlier.getFullPathName(),
+                                    "--tolerance-cpu-percent",
+                                    "100000",
+                                    "--fail-on-regressions"};
+    second.addArray(quick);
+    EXPECT_EQ(batch.run(second), 0) << batch.output();
+
+    const auto summary = summaryOf(out);
+    EXPECT_EQ(summary["comparison"]["baseline"].toString(),
+              earlier.getChildFile("summary.json").getFullPathName());
+    EXPECT_EQ(juce::JSON::toString(summary["comparison"]["onlyInBaseline"], true),
+              R"(["Fixture StereoOnly"])");
+    const auto plugins = pluginsOf(summary);
+    ASSERT_EQ(plugins.size(), 2);
+    const auto& gain = plugins[0];
+    EXPECT_EQ(gain["name"].toString(), "Fixture Gain");
+    EXPECT_EQ(gain["comparison"]["baseline"].toString(),
+              earlier.getChildFile("Fixture Gain/report.json").getFullPathName());
+    EXPECT_EQ((int)gain["comparison"]["regressions"], 0);
+    EXPECT_EQ(gain["verdict"].toString(), "passed");
+    const auto& silent = plugins[1];
+    EXPECT_EQ(silent["comparison"]["quantities"][0]["result"].toString(), "only in this run");
+
+    // A test case per compared quantity, read by the JUnit consumer; the new plug-in's is skipped.
+    juce::String junit;
+    ASSERT_EQ(readJunit(batch, out, junit), 0) << junit;
+    EXPECT_TRUE(juce::File(out.getChildFile("junit.xml"))
+                    .loadFileAsString()
+                    .contains("name=\"comparison: magnitude out 1\""));
+    EXPECT_TRUE(junit.contains("  comparison: plug-in: Skipped: plug-in: new in this run")) << junit;
+    EXPECT_FALSE(junit.contains("comparison: magnitude out 1: Failure")) << junit;
+
+    // The page has the column; the browser shows it.
+    const auto profile = batch.homeFolder().getChildFile("chromium-profile");
+    juce::String dom;
+    ASSERT_EQ(
+        chromium({"--dump-dom", "file://" + out.getChildFile("index.html").getFullPathName()}, profile, dom),
+        0)
+        << dom;
+    EXPECT_TRUE(dom.contains("<th>Against the baseline</th>")) << dom;
+    EXPECT_TRUE(dom.contains(">new</td>")) << dom;
+    EXPECT_TRUE(dom.contains(">same</td>")) << dom;
+    EXPECT_TRUE(dom.contains("only in the baseline: Fixture StereoOnly")) << dom;
 }

@@ -131,19 +131,20 @@ TEST(ReportRecord, BatchSummaryRecordsKeepUnknownFieldsThroughAMergeAndNameWhatT
 
     auto json = juce::JSON::parse(summaryJsonText({run}, "1/1"));
     auto plugin = json["plugins"][0];
-    plugin.getDynamicObject()->setProperty("comparison", "from a newer program");
+    plugin.getDynamicObject()->setProperty("newField", "from a newer program");
     plugin["cpu"].getDynamicObject()->setProperty("p99Percent", 2.5);
     plugin.getDynamicObject()->removeProperty("loadMs");
 
     std::vector<BatchRecord> records;
     ASSERT_TRUE(recordsFromSummaryJson(juce::JSON::toString(json), records));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].missingFields, juce::StringArray({"loadMs"}));
+    EXPECT_EQ(records[0].missingFields, juce::StringArray({"loadMs"}))
+        << records[0].missingFields.joinIntoString(", ");
     EXPECT_EQ(records[0].loadMs, -1.0) << "missing is unknown, not a figure";
     EXPECT_EQ(records[0].checks.size(), run.checks.size());
 
     const auto merged = juce::JSON::parse(summaryJsonText(records, "1/1"))["plugins"][0];
-    EXPECT_EQ(merged["comparison"].toString(), "from a newer program");
+    EXPECT_EQ(merged["newField"].toString(), "from a newer program");
     EXPECT_EQ((double)merged["cpu"]["p99Percent"], 2.5);
     EXPECT_TRUE(merged["loadMs"].isVoid());
     EXPECT_EQ(merged["checks"][0]["result"].toString(), "passed");
