@@ -10,6 +10,7 @@
 #include "channels/LayoutProbing.h"
 
 #include "BenchProgram.h"
+#include "instance/SetUps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
             std::vector<LoadedPlugin> loaded;
 
             for (const char* name : {"Gain", "ZamComp"})
-                if (auto instance = loadBundle(name, 48000.0, 512))
+                if (auto instance = loadBundle(name, loadingSetUp.sampleRate, loadingSetUp.blockSize))
                 {
                     auto layout = instance->getBusesLayout();
                     loaded.push_back({name, std::move(instance), layout});

@@ -9,6 +9,7 @@
 #include "analysis/ExtraChecks.h"
 #include "analysis/ParameterCheck.h"
 #include "analysis/PluginProbe.h"
+#include "instance/SetUps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +33,8 @@ public:
     std::unique_ptr<juce::AudioPluginInstance> create()
     {
         juce::String error;
-        return benchFormats().createPluginInstance(description, 48000.0, 512, error);
+        return benchFormats().createPluginInstance(description, loadingSetUp.sampleRate,
+                                                   loadingSetUp.blockSize, error);
     }
 
     CheckInstances instances()

@@ -48,6 +48,13 @@ set(KORVANE_JUCE_DEFINITIONS
     # The program's one version: the project() version, read by the code through this definition.
     JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
 
+# JUCE's assertions and leak detectors, live in a Release build (scripts/assertions): a firing one is logged
+# ("JUCE Assertion failure in FILE:LINE", "*** Leaked objects detected"), not fatal.
+option(KORVANE_JUCE_ASSERTIONS "Build JUCE and our code with JUCE's assertions and leak detectors on" OFF)
+if(KORVANE_JUCE_ASSERTIONS)
+    list(APPEND KORVANE_JUCE_DEFINITIONS JUCE_FORCE_DEBUG=1 JUCE_LOG_ASSERTIONS=1 JUCE_CHECK_MEMORY_LEAKS=1)
+endif()
+
 target_compile_definitions(korvane_juce PUBLIC ${KORVANE_JUCE_DEFINITIONS})
 
 # The system libraries and sound back ends differ between Linux and Windows.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ProbeResult.h"
+#include "instance/SetUps.h"
 
 #include <vector>
 
@@ -10,7 +11,7 @@ struct AnalysisOutputs
 {
     std::vector<ProbeResult> sampleRates;
     std::vector<ProbeResult> blockSizes;
-    bool isEffect = false;          // audio in and out, not an instrument: its input can come out unchanged
-    int rateBlockSize = 256;        // the block size of the sample-rate cases
-    double blockSizeRate = 48000.0; // the sample rate of the block-size cases
+    bool isEffect = false; // audio in and out, not an instrument: its input can come out unchanged
+    int rateBlockSize = referenceSetUp.blockSize;     // the block size of the sample-rate cases
+    double blockSizeRate = referenceSetUp.sampleRate; // the sample rate of the block-size cases
 };

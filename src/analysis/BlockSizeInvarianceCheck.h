@@ -3,6 +3,7 @@
 #include "analysis/AnalysisOutputs.h"
 #include "analysis/CheckInstances.h"
 #include "analysis/SteppedCheck.h"
+#include "instance/SetUps.h"
 
 #include <memory>
 #include <optional>
@@ -20,7 +21,7 @@
 class BlockSizeInvarianceRun : public SteppedCheck
 {
 public:
-    static constexpr int repeatedBlockSize = 256;
+    static constexpr int repeatedBlockSize = referenceSetUp.blockSize;
     static constexpr double tolerance = 1.0e-5; // well above float rounding of signals at the noise's level
 
     static int stepsFor(const AnalysisOutputs& outputs) { return (int)outputs.blockSizes.size() + 1; }

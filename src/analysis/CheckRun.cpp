@@ -1,6 +1,7 @@
 #include "analysis/CheckRun.h"
 
 #include "analysis/EnabledChannels.h"
+#include "analysis/NoiseFill.h"
 #include "analysis/OutputCheck.h"
 #include "engine/TestNotes.h"
 
@@ -96,17 +97,8 @@ void CheckRun::processBlocks(const Input& input, int count)
 CheckRun::Input noiseInput(float amplitude, juce::int64 seed)
 {
     auto random = std::make_shared<juce::Random>(seed);
-
     return [random, amplitude](juce::AudioBuffer<float>& buffer, int)
-    {
-        for (int k = 0; k < buffer.getNumChannels(); ++k)
-        {
-            auto* samples = buffer.getWritePointer(k);
-
-            for (int j = 0; j < buffer.getNumSamples(); ++j)
-                samples[j] = (2.0f * random->nextFloat() - 1.0f) * amplitude;
-        }
-    };
+    { fillWithNoise(buffer, *random, amplitude); };
 }
 
 long firstDifference(const std::vector<float>& a, const std::vector<float>& b, double tolerance,
@@ -149,7 +141,6 @@ juce::String describeDifference(const std::vector<float>& a, const std::vector<f
         return text;
     };
 
-    return " (first at block " + juce::String(index / perBlock) + ", channel " +
-           juce::String((index % perBlock) / CheckRun::blockSize + 1) + ", sample " +
-           juce::String(index % CheckRun::blockSize) + ": " + valueAt(a) + " vs " + valueAt(b) + ")";
+    return firstAtText((int)(index / perBlock), (int)((index % perBlock) / CheckRun::blockSize),
+                       (int)(index % CheckRun::blockSize), valueAt(a) + " vs " + valueAt(b));
 }

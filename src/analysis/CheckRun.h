@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/OutputScan.h"
+#include "instance/SetUps.h"
 #include "platform/RealtimeCallCounter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,8 +19,8 @@
 class CheckRun
 {
 public:
-    static constexpr double sampleRate = 48000.0;
-    static constexpr int blockSize = 256;
+    static constexpr double sampleRate = referenceSetUp.sampleRate;
+    static constexpr int blockSize = referenceSetUp.blockSize;
 
     /** Fills a block of input (every channel of the buffer); `block` counts from 0 for this run. */
     using Input = std::function<void(juce::AudioBuffer<float>& buffer, int block)>;

@@ -2,7 +2,9 @@
 
 #include "analysis/EnabledChannels.h"
 #include "analysis/ExactlyEqual.h"
+#include "analysis/NoiseFill.h"
 #include "analysis/OutputCheck.h"
+#include "analysis/OutputScan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,22 +34,15 @@ int blockCountFor(int latencySamples, int blockSize, NoiseTestLength length)
         std::clamp(std::max(forMargin, forRecording), (double)minBlocks, (double)maxWholeRecordingBlocks));
 }
 
-juce::String describeFirstBadSample(const juce::AudioPluginInstance& instance, int block, int channel,
-                                    int sample, float value, int bufferChannels)
+// The first bad sample with the buffer and the plug-in's channels, which tell a plug-in that writes beyond
+// its outputs apart.
+juce::String describeFirstBadSample(const juce::AudioPluginInstance& instance, const OutputScan::Place& place,
+                                    int bufferChannels)
 {
-    return " (first at block " + juce::String(block) + ", channel " + juce::String(channel + 1) +
-           ", sample " + juce::String(sample) + ": " + describeOutputSample(value) + "; buffer " +
-           juce::String(bufferChannels) + " ch, plug-in IN " +
-           juce::String(countEnabledChannels(instance, true)) + " / OUT " +
-           juce::String(countEnabledChannels(instance, false)) + ")";
-}
-
-// Frame by frame, so that the stream of frames does not depend on the block size.
-void fillWithNoise(juce::AudioBuffer<float>& buffer, juce::Random& random)
-{
-    for (int j = 0; j < buffer.getNumSamples(); ++j)
-        for (int k = 0; k < buffer.getNumChannels(); ++k)
-            buffer.setSample(k, j, (2.0f * random.nextFloat() - 1.0f) * noiseAmplitude);
+    return firstAtText(place.block, place.channel, place.sample,
+                       describeOutputSample(place.value) + "; buffer " + juce::String(bufferChannels) +
+                           " ch, plug-in IN " + juce::String(countEnabledChannels(instance, true)) +
+                           " / OUT " + juce::String(countEnabledChannels(instance, false)));
 }
 
 bool bypassIsOn(juce::AudioPluginInstance& instance)
@@ -165,13 +160,11 @@ ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate,
 
     double sumMicros = 0.0;
     double maxMicros = 0.0;
-    float peak = 0.0f;
-    bool valid = true;
-    juce::String firstBadSample;
+    OutputScan scan;
 
     for (int b = 0; b < blocks; ++b)
     {
-        fillWithNoise(buffer, random);
+        fillWithNoise(buffer, random, noiseAmplitude);
         recorder.keepInput(buffer, (juce::int64)b * blockSize);
 
         const auto processStart = juce::Time::getMillisecondCounterHiRes();
@@ -180,32 +173,13 @@ ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate,
         sumMicros += micros;
         maxMicros = std::max(maxMicros, micros);
         recorder.keepOutput(buffer, (juce::int64)b * blockSize);
-
-        for (int k = 0; k < channels; ++k)
-        {
-            const auto* samples = buffer.getReadPointer(k);
-
-            for (int j = 0; j < blockSize; ++j)
-            {
-                if (isInvalidSample(samples[j]))
-                {
-                    if (valid)
-                        firstBadSample = describeFirstBadSample(instance, b, k, j, samples[j], channels);
-
-                    valid = false;
-                }
-                else
-                {
-                    peak = std::max(peak, std::abs(samples[j]));
-                }
-            }
-        }
-
+        scan.scan(buffer, b);
         midi.clear();
     }
 
     result.processAvgMicros = sumMicros / blocks;
     result.processMaxMicros = maxMicros;
+    const auto valid = scan.valid();
     result.ok = valid;
     if (valid && !result.bypassed)
         result.passesInputThrough = recorder.outputEqualsInput(result.largestInputDifference);
@@ -215,9 +189,10 @@ ProbeResult runNoiseTest(juce::AudioPluginInstance& instance, double sampleRate,
     result.output = recorder.takeOutput();
 
     if (valid)
-        result.text = peak < silenceThreshold ? "ok (output is silent)" : "ok";
+        result.text = scan.peak() < silenceThreshold ? "ok (output is silent)" : "ok";
     else
-        result.text = "NaN / Inf / huge value in the output" + firstBadSample;
+        result.text = "NaN / Inf / huge value in the output" +
+                      describeFirstBadSample(instance, scan.firstInvalidPlace(), channels);
 
     instance.releaseResources();
     return result;

@@ -30,3 +30,11 @@ inline juce::String describeOutputSample(float sample)
                   static_cast<double>(sample));
     return text;
 }
+
+/** " (first at block b, channel k, sample j: WHAT)": where a check found something first, channels counted
+    from 1. */
+inline juce::String firstAtText(int block, int channel, int sample, const juce::String& what)
+{
+    return " (first at block " + juce::String(block) + ", channel " + juce::String(channel + 1) +
+           ", sample " + juce::String(sample) + ": " + what + ")";
+}

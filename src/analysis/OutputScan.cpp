@@ -2,9 +2,11 @@
 
 #include "analysis/OutputCheck.h"
 
+#include <algorithm>
 #include <cmath>
 
-void OutputScan::scan(const juce::AudioBuffer<float>& buffer, int block)
+template <typename Sample>
+void OutputScan::scanSamples(const juce::AudioBuffer<Sample>& buffer, int block)
 {
     for (int k = 0; k < buffer.getNumChannels(); ++k)
     {
@@ -12,24 +14,26 @@ void OutputScan::scan(const juce::AudioBuffer<float>& buffer, int block)
 
         for (int j = 0; j < buffer.getNumSamples(); ++j)
         {
-            const float sample = samples[j];
+            const auto sample = samples[j];
 
-            if (isInvalidSample(sample))
+            if (isInvalidSample((double)sample))
             {
                 if (invalidSamples++ == 0)
-                    firstInvalidText = describe(block, k, j, sample);
+                {
+                    firstInvalidAt = {block, k, j, (float)sample};
+                    firstInvalidText = firstAtText(block, k, j, describeOutputSample((float)sample));
+                }
+
+                continue;
             }
-            else if (std::fpclassify(sample) == FP_SUBNORMAL)
-            {
-                if (subnormalSamples++ == 0)
-                    firstSubnormalText = describe(block, k, j, sample);
-            }
+
+            largest = std::max(largest, std::abs((double)sample));
+
+            if (std::fpclassify(sample) == FP_SUBNORMAL && subnormalSamples++ == 0)
+                firstSubnormalText = firstAtText(block, k, j, describeOutputSample((float)sample));
         }
     }
 }
 
-juce::String OutputScan::describe(int block, int channel, int sample, float value)
-{
-    return " (first at block " + juce::String(block) + ", channel " + juce::String(channel + 1) +
-           ", sample " + juce::String(sample) + ": " + describeOutputSample(value) + ")";
-}
+template void OutputScan::scanSamples(const juce::AudioBuffer<float>&, int);
+template void OutputScan::scanSamples(const juce::AudioBuffer<double>&, int);

@@ -5,6 +5,7 @@
 #include "analysis/PlainNumber.h"
 #include "analysis/ReportedLatency.h"
 #include "channels/FormatCatalogue.h"
+#include "instance/SetUps.h"
 #include "log/SessionLog.h"
 #include "platform/MessageThreadCheck.h"
 
@@ -14,8 +15,8 @@ namespace
 {
 // The basic-info step, the re-prepare step and the 64-bit step.
 constexpr int fixedSteps = 3;
-constexpr int rateTestBlockSize = 256;
-constexpr double blockSizeTestRate = 48000.0;
+constexpr int rateTestBlockSize = referenceSetUp.blockSize;
+constexpr double blockSizeTestRate = referenceSetUp.sampleRate;
 
 juce::int64 sizeOfFileOrFolder(const juce::File& file)
 {

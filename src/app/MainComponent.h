@@ -34,8 +34,6 @@ public:
     /** Shows a warning to the user; an asynchronous message box titled "Korvane" unless replaced. */
     std::function<void(const juce::String& message)> showWarning;
 
-    juce::AudioDeviceManager& getDeviceManager() { return deviceManager; }
-    juce::AudioPluginFormatManager& getFormatManager() { return formatManager; }
     juce::Component* getPage() const { return page.get(); }
 
     void paint(juce::Graphics&) override;

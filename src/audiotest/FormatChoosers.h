@@ -29,7 +29,6 @@ public:
     juce::AudioChannelSet selectedSet() const;
 
     bool contains(const juce::AudioChannelSet& set) const;
-    const std::vector<FormatChoice>& getChoices() const { return choices; }
 
     juce::ComboBox countChooser;
     juce::ComboBox formatChooser;

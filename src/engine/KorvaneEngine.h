@@ -8,6 +8,7 @@
 #include "engine/TestSignalGenerator.h"
 #include "engine/TimingRing.h"
 #include "engine/TimingSample.h"
+#include "instance/SetUps.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -82,8 +83,8 @@ public:
         (1..64) discarded outputs named "Out 1".. Returns the prepare's text (lastStatus). Message thread. */
     juce::String startOffline(double rate, int block, int numOutputs);
 
-    /** Ends offline mode: asks the runner to stop and waits up to 2000 ms for it. A runner still inside the
-        plug-in's processBlock then is abandoned with the plug-in (see the class notes): the engine has no
+    /** Ends offline mode: asks the runner to stop and waits up to stopWaitMs for it. A runner still inside
+       the plug-in's processBlock then is abandoned with the plug-in (see the class notes): the engine has no
         plug-in afterwards and says so through onPluginStuck. Message thread. */
     void stopOffline();
 
@@ -129,8 +130,8 @@ public:
     /** The peak of meter kind (MeterKind; any other value is the device outputs) and channel since the last
         call, and resets it; 0 for a channel outside 0..63. Message thread. */
     float takeMeterPeak(int kind, int channel);
-    /** Replaces out with the timing samples written since the last drain, oldest first (at most the last
-        16384). Message thread only; takes no lock. */
+    /** Replaces out with the timing samples written since the last drain, oldest first (at most the ring's
+        capacity). Message thread only; takes no lock. */
     void drainTimings(std::vector<TimingSample>& out);
 
     // Read-only state, message thread.
@@ -184,8 +185,8 @@ private:
     juce::int64 samplePosition = 0;
 
     // Written under call->lock, read anywhere.
-    std::atomic<double> currentSampleRate{48000.0};
-    std::atomic<int> currentBlockSize{256};
+    std::atomic<double> currentSampleRate{referenceSetUp.sampleRate};
+    std::atomic<int> currentBlockSize{referenceSetUp.blockSize};
     std::atomic<double> lastPrepareMs{0.0};
 
     // The routing in force, kept alive by the message thread; the rendering side reads it through a plain

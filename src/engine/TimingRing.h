@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-/** The durations of the last 16384 rendered blocks, written by the rendering thread and drained by the
+/** The durations of the last `capacity` rendered blocks, written by the rendering thread and drained by the
    message thread without a lock.
 
     Each slot holds both durations of one block in one atomic word, so a sample never mixes two blocks. The

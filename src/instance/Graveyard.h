@@ -13,7 +13,8 @@ struct GraveyardEntry
     std::shared_ptr<juce::AudioPluginInstance> instance; // the last owner (plain deleting deleter)
 };
 
-/** Deletes released plug-in instances on the message thread, more than 4000 ms after their last owner let go.
+/** Deletes released plug-in instances on the message thread, some seconds (deletionDelayMs) after their last
+   owner let go.
 
     Plug-ins do not always cope with being destroyed while another instance, their editor or a message they
     posted is still on its way; the delay lets all of that settle first. Every instance in the program reaches

@@ -13,6 +13,8 @@ KorvaneLookAndFeel::KorvaneLookAndFeel()
     setColour(juce::PopupMenu::backgroundColourId, juce::Colour(Palette::panel));
     setColour(juce::ToggleButton::textColourId, juce::Colour(Palette::text));
     setColour(juce::ToggleButton::tickColourId, juce::Colour(Palette::green));
+    setColour(juce::ProgressBar::backgroundColourId, juce::Colour(Palette::panel));
+    setColour(juce::ProgressBar::foregroundColourId, juce::Colour(Palette::blue));
 }
 
 juce::Typeface::Ptr KorvaneLookAndFeel::getTypefaceForFont(const juce::Font& font)

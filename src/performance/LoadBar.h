@@ -11,8 +11,6 @@ public:
     /** Shows new values and repaints. */
     void setValues(float averagePercent, float maximumPercent, const juce::String& text);
 
-    float getAverage() const { return average; }
-    float getMaximum() const { return maximum; }
     const juce::String& getText() const { return text; }
 
     /** The fill colour for an average load: red from 100 %, orange from 80, yellow from 60, else green. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/OutputScan.h"
+#include "instance/SetUps.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,7 +16,7 @@
 class ResponseRun
 {
 public:
-    static constexpr int blockSize = 256;
+    static constexpr int blockSize = referenceSetUp.blockSize;
 
     /** The input sample at an index counted from the last restart. */
     using Signal = std::function<double(long long index)>;

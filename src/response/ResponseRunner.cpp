@@ -1,5 +1,7 @@
 #include "response/ResponseRunner.h"
 
+#include "instance/SetUps.h"
+
 namespace
 {
 constexpr double sliceBudgetMs = 14.0;
@@ -23,7 +25,7 @@ void ResponseRunner::measure()
     if (measurement != nullptr)
         return;
 
-    const double rate = sampleRate ? sampleRate() : 48000.0;
+    const double rate = sampleRate ? sampleRate() : referenceSetUp.sampleRate;
 
     // Making the instance runs the plug-in's code (creation, the state it is given) on this thread.
     step("making its instance");

@@ -132,8 +132,6 @@ ListPanel::ListPanel(juce::AudioPluginFormatManager& manager, const juce::FileSe
     statusLabel.setColour(juce::Label::textColourId, juce::Colour(Palette::label));
 
     progressBar.setPercentageDisplay(false);
-    progressBar.setColour(juce::ProgressBar::backgroundColourId, juce::Colour(Palette::panel));
-    progressBar.setColour(juce::ProgressBar::foregroundColourId, juce::Colour(Palette::blue));
 
     for (auto* child : std::initializer_list<juce::Component*>{&backButton, &openButton, &rescanButton,
                                                                &statusLabel, &progressBar, &listBox})

@@ -36,9 +36,6 @@ public:
     /** The rows shown: the VST3 entries of the list, sorted by name. */
     const std::vector<juce::PluginDescription>& getRows() const { return visible; }
 
-    /** Everything found so far, including the blacklist. */
-    const juce::KnownPluginList& getKnownPlugins() const { return knownPlugins; }
-
     int getNumRows() override;
     void paintListBoxItem(int row, juce::Graphics&, int width, int height, bool selected) override;
     void listBoxItemDoubleClicked(int row, const juce::MouseEvent&) override;

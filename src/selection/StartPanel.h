@@ -15,7 +15,6 @@ public:
 
     /** Shows a notice below the controls (the crash of the last session); an empty text hides it. */
     void showNotice(const juce::String& text);
-    juce::String getNotice() const { return noticeLabel.getText(); }
 
     void paint(juce::Graphics&) override;
     void resized() override;
