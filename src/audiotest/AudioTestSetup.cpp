@@ -292,8 +292,14 @@ void AudioTestSetup::takeFormatChoices(const PluginProbe& probe)
 {
     chosenIn = probe.defaultLayout.getMainInputChannelSet();
     chosenOut = probe.defaultLayout.getMainOutputChannelSet();
-    inChoices = buildFormatChoices(probe.layoutResults, true, chosenIn);
-    outChoices = buildFormatChoices(probe.layoutResults, false, chosenOut);
+    setFormatChoices(buildFormatChoices(probe.layoutResults, true, chosenIn),
+                     buildFormatChoices(probe.layoutResults, false, chosenOut));
+}
+
+void AudioTestSetup::setFormatChoices(std::vector<FormatChoice> in, std::vector<FormatChoice> out)
+{
+    inChoices = std::move(in);
+    outChoices = std::move(out);
 }
 
 bool AudioTestSetup::applyFormats(const juce::AudioChannelSet& in, const juce::AudioChannelSet& out,

@@ -111,6 +111,9 @@ public:
      */
     void takeFormatChoices(const PluginProbe& probe);
 
+    /** The formats offered on each side (what the analysis found the plug-in accepts). */
+    void setFormatChoices(std::vector<FormatChoice> in, std::vector<FormatChoice> out);
+
     const std::vector<FormatChoice>& formatChoices(bool isIn) const { return isIn ? inChoices : outChoices; }
     const juce::AudioChannelSet& chosenFormat(bool isIn) const { return isIn ? chosenIn : chosenOut; }
 

@@ -148,11 +148,11 @@ TEST(FormatChoosers, ARefusedChoicePutsTheChoosersBackAndSaysSo)
     rig.start(std::make_shared<StubbornPlugin>(), false);
 
     // The analysis is made to claim more than the plug-in will do.
-    for (auto* choosers : {&rig.panel->getControls().inFormats, &rig.panel->getControls().outFormats})
-        choosers->fill({{"Mono", juce::AudioChannelSet::mono(), 1},
-                        {"Stereo", juce::AudioChannelSet::stereo(), 2},
-                        {"5.1", juce::AudioChannelSet::create5point1(), 6}},
-                       juce::AudioChannelSet::stereo());
+    const std::vector<FormatChoice> claimed{{"Mono", juce::AudioChannelSet::mono(), 1},
+                                            {"Stereo", juce::AudioChannelSet::stereo(), 2},
+                                            {"5.1", juce::AudioChannelSet::create5point1(), 6}};
+    rig.setup.setFormatChoices(claimed, claimed);
+    rig.panel->fillFormatChoosers();
 
     auto& controls = rig.panel->getControls();
     choose(controls.outFormats.countChooser, "6 ch");
